@@ -25,4 +25,5 @@ public:
 
 private:
     QSaveFile file_;
+    std::string failure_;
 };
