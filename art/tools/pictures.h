@@ -1,0 +1,16 @@
+#pragma once
+
+#include "raster.h"
+
+constexpr int kStripWidth = 36;
+constexpr int kStripHeight = 200;
+
+// The parts every strip shares: the frame in frameGrey, and the transparent
+// corners, the label box and the 15 chip shapes in white. The base sheet
+// carries one at its palette column, under whatever strip the editor draws.
+void drawEmptyStrip(Raster& raster, int left, int top, Colour frameGrey);
+
+Raster drawPaletteStrip(int palette);  // 1..16
+Raster drawBaseSheet();
+Raster drawCreditTag();
+Raster drawIcon(int size);  // 16 or 32
