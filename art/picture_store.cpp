@@ -19,9 +19,41 @@ void storeRgb(std::uint8_t* pixel, Rgb rgb) {
     pixel[1] = static_cast<std::uint8_t>(rgb >> 8);
     pixel[2] = static_cast<std::uint8_t>(rgb >> 16);
 }
+
+// Rows of one colour are written eight bytes at a time: cells are only 7
+// pixels wide, and byte stores or a memcpy call per row cost several times
+// the bytes written. Eight pixels are 24 bytes, three words.
+struct ColourWords {
+    std::uint64_t first, second, third;
+};
+
+ColourWords colourWords(Rgb rgb) {
+    const std::uint64_t pixel = rgb & 0xFFFFFF;
+    return {pixel | pixel << 24 | pixel << 48, pixel >> 16 | pixel << 8 | pixel << 32 | pixel << 56,
+            pixel >> 8 | pixel << 16 | pixel << 40};
+}
+
+void storeWord(std::uint8_t* out, std::uint64_t word) { std::memcpy(out, &word, sizeof word); }
+
+// Fills rowBytes >= 8 bytes in groups of eight pixels counted back from the
+// row's end, then the first word; both ends are pixel boundaries, so the
+// overlapping stores agree.
+void fillRow(std::uint8_t* out, std::size_t rowBytes, ColourWords words) {
+    std::size_t end = rowBytes;
+    for (; end >= 24; end -= 24) {
+        storeWord(out + end - 8, words.third);
+        storeWord(out + end - 16, words.second);
+        storeWord(out + end - 24, words.first);
+    }
+    if (end >= 8) storeWord(out + end - 8, words.third);
+    if (end >= 16) storeWord(out + end - 16, words.second);
+    storeWord(out, words.first);
+}
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "colourWords lays pixels out little-endian");
 }  // namespace
 
-Picture* PictureStore::find(int slot) {
+// Inline: every cell drawn looks its picture up twice.
+inline Picture* PictureStore::find(int slot) {
     if (!validSlot(slot) || !slots_[slot]) return nullptr;
     return &*slots_[slot];
 }
@@ -68,8 +100,21 @@ void PictureStore::fillBox(int target, int x, int y, int width, int height, Rgb 
     if (!picture) return;
     const int left = std::max(0, x);
     const int right = std::min(picture->width, x + width);
-    for (int row = std::max(0, y); row < std::min(picture->height, y + height); ++row)
-        for (int column = left; column < right; ++column) storeRgb(pixelAt(*picture, column, row), rgb);
+    const int top = std::max(0, y);
+    const int bottom = std::min(picture->height, y + height);
+    if (left >= right || top >= bottom) return;
+    // Locals, not fields: every store below may alias a field as far as the
+    // compiler knows, which would reload it row after row.
+    const std::ptrdiff_t stride = picture->stride;
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(right - left);
+    std::uint8_t* row = pixelAt(*picture, left, top);
+    if (rowBytes < 8) {
+        for (int line = top; line < bottom; ++line, row += stride)
+            for (std::size_t at = 0; at < rowBytes; at += 3) storeRgb(row + at, rgb);
+        return;
+    }
+    const ColourWords words = colourWords(rgb);
+    for (int line = top; line < bottom; ++line, row += stride) fillRow(row, rowBytes, words);
 }
 
 void PictureStore::plotPixel(int target, int x, int y, Rgb rgb) {

@@ -41,7 +41,8 @@ void requestEightBitRgb(png_structp png, png_infop info) {
     if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
     if (bitDepth == 16) png_set_strip_16(png);
-    if (colourType & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
+    // Expanding a palette turns its transparency chunk into an alpha channel too.
+    if ((colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS)) png_set_strip_alpha(png);
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
 }
 
@@ -52,6 +53,9 @@ bool decodeInto(png_structp png, png_infop info, MemorySource& source, Picture& 
 
     png_set_read_fn(png, &source, readFromMemory);
     png_set_user_limits(png, kMaxSide, kMaxSide);
+    // The chunk CRCs already vouch for the compressed bytes; zlib's checksum of
+    // the inflated rows would check them again, at up to a third of the time.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     requestEightBitRgb(png, info);
     const int passes = png_set_interlace_handling(png);

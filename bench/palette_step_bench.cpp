@@ -1,0 +1,55 @@
+// A palette step (strip, every cell, both swatches) against its floor: one
+// copy of the whole canvas's pixels, which the step writes about once.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "artwork.h"
+#include "pattern.h"
+#include "picture_store.h"
+#include "renderer.h"
+#include "sheet_geometry.h"
+
+namespace {
+
+struct IgnoredViews final : PictureViews {
+    void showPicture(ControlId) override {}
+};
+
+void paletteStep(benchmark::State& state) {
+    PictureStore pictures;
+    Document document;
+    IgnoredViews views;
+    Sheet sheet{document, pictures, views};
+    loadArtwork(pictures);
+    initSheet(document, pictures);
+    for (int x = 0; x < kGridSize; ++x)
+        for (int y = 0; y < kGridSize; ++y) setCell(document.pattern, x, y, (x * 7 + y * 3) % kLastColour + 1);
+    for (auto _ : state) {
+        if (!stepPaletteUp(document.pattern)) document.pattern.paletteNumber = kFirstPalette;
+        showPaletteStrip(pictures, document.pattern.paletteNumber);
+        redrawAllCells(sheet);
+        refreshSwatches(sheet);
+        benchmark::ClobberMemory();
+    }
+}
+
+void copyCanvas(benchmark::State& state) {
+    const std::size_t size = static_cast<std::size_t>(kSheetWidth) * kSheetHeight * 3;
+    const std::vector<std::uint8_t> from(size, 0x5A);
+    std::vector<std::uint8_t> to(size);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), size);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(paletteStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(copyCanvas)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
