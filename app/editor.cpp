@@ -1,0 +1,129 @@
+#include "editor.h"
+
+#include <iterator>
+
+#include "artwork.h"
+#include "hit_test.h"
+#include "pattern_file.h"
+#include "png_export.h"
+#include "png_writer.h"
+#include "text_ops.h"
+
+namespace {
+const char* const kSaveTitle = "Choose file to save to";
+const char* const kOpenTitle = "Choose file to open";
+const char* const kInitialName = "*.qmpattern";
+const char* const kSaveFilterList = "Quillmere Pattern|*.qmpattern|Portable Network Graphic|*.png|All files|*.*";
+const char* const kLoadFilterList = "Quillmere Pattern|*.qmpattern|All files|*.*";
+const char* const kPatternExtension = "qmpattern";
+const char* const kAnyExtension = "*";
+
+const char* const kAboutText = "Quillmere Pattern Maker " QPM_VERSION "\nA small editor for 32 x 32 cell patterns.";
+
+using Command = void (Editor::*)();
+}  // namespace
+
+Editor::Editor(EditorUi& ui) : ui_(ui) {
+    pictures_.registerWriter(kPngFormatCode, writePngFile);
+    loadArtwork(pictures_);
+    initSheet(document_, pictures_);
+}
+
+void Editor::pressOnSheet(MouseButton button, int xs, int ys) {
+    BrushSlot& slot = button == MouseButton::Left ? document_.leftSlot : document_.rightSlot;
+    const SheetHit hit = hitTestSheet(xs, ys);
+    Sheet sheet = this->sheet();
+    switch (hit.kind) {
+        case SheetHit::Kind::ColourPick:
+            slot.colourNumber = hit.colourNumber;
+            slot.rgb = sampleColour(pictures_, hit.colourNumber);
+            paintSwatch(sheet, button == MouseButton::Left ? kLeftSwatchSlot : kRightSwatchSlot, hit.colourNumber);
+            break;
+        case SheetHit::Kind::Cell:
+            setCell(document_.pattern, hit.cx, hit.cy, slot.colourNumber);
+            paintCell(sheet, hit.cx, hit.cy, slot.rgb);
+            break;
+        case SheetHit::Kind::None:
+            break;
+    }
+}
+
+void Editor::controlEvent(ControlId control) {
+    const bool stepped = control == ControlId::PaletteDownButton ? stepPaletteDown(document_.pattern)
+                         : control == ControlId::PaletteUpButton ? stepPaletteUp(document_.pattern)
+                                                                 : false;
+    if (stepped) showPalette();
+}
+
+void Editor::menuChoice(int itemId) {
+    // Indexed by MenuItem.
+    static constexpr Command kCommands[] = {&Editor::newCommand, &Editor::saveCommand, &Editor::loadCommand,
+                                            &Editor::closeCommand, &Editor::aboutCommand};
+    if (itemId >= 0 && itemId < static_cast<int>(std::size(kCommands))) (this->*kCommands[itemId])();
+}
+
+void Editor::newCommand() {
+    if (ui_.askYesNo("Resetting", "Are you sure?")) resetPattern();
+}
+
+void Editor::closeCommand() {
+    if (ui_.askYesNo("Closing", "Are you sure you want to quit?")) quitRequested_ = true;
+}
+
+void Editor::aboutCommand() { ui_.showMessage("About", kAboutText); }
+
+void Editor::resetPattern() {
+    Sheet sheet = this->sheet();
+    resetSheet(sheet);
+    resetDocument(document_);
+    ui_.setPaletteNumberText("1");
+    refreshSwatches(sheet);
+}
+
+std::string Editor::requestSavePath(const std::string& title, const std::string& initialName,
+                                    const std::string& filterList, int filterIndex) {
+    const SaveChoice choice = ui_.saveDialog(title, initialName, filterList, filterIndex);
+    std::string name = choice.path;
+    if (name.empty()) return std::string();
+    if (extensionOf(name).empty()) {
+        const std::string pattern = fieldOf(fieldOf(filterList, 2 * choice.chosenIndex + 2, '|'), 1, ';');
+        const std::string ext = extensionOf(pattern);
+        if (ext != kAnyExtension) name += "." + ext;
+    }
+    return confirmOverwrite(name) ? name : std::string();
+}
+
+bool Editor::confirmOverwrite(const std::string& path) {
+    if (fileSizeAt(path) == -1) return true;
+    return ui_.askYesNo("File already exists!", "Overwrite file?\n" + fileNameOf(path));
+}
+
+void Editor::saveCommand() {
+    const std::string path = requestSavePath(kSaveTitle, kInitialName, kSaveFilterList, 0);
+    if (path.empty()) return;
+    const Outcome outcome = equalsIgnoringCase(extensionOf(path), kPatternExtension)
+                                ? writePatternFile(document_.pattern, path)
+                                : exportPng(pictures_, path);
+    if (!outcome.ok()) ui_.showMessage("Saving failed", "Could not save " + fileNameOf(path) + "\n" + outcome.reason());
+}
+
+void Editor::loadCommand() {
+    const std::string path = ui_.openDialog(kOpenTitle, kInitialName, kLoadFilterList, 0);
+    if (fileSizeAt(path) == -1) return;
+    // A refused file leaves the pattern as it was, so there is nothing to redraw.
+    const Outcome outcome = readPatternFile(document_.pattern, path);
+    if (!outcome.ok()) {
+        ui_.showMessage("Loading failed", "Could not load " + fileNameOf(path) + "\n" + outcome.reason());
+        return;
+    }
+    showPalette();
+}
+
+// After the palette number changed: the same sequence for a step and a load.
+void Editor::showPalette() {
+    Sheet sheet = this->sheet();
+    ui_.setPaletteNumberText(std::to_string(document_.pattern.paletteNumber));
+    showPaletteStrip(pictures_, document_.pattern.paletteNumber);
+    redrawAllCells(sheet);
+    refreshSwatches(sheet);
+}

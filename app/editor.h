@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+#include "editor_ui.h"
+#include "pattern.h"
+#include "picture_store.h"
+#include "picture_views.h"
+#include "renderer.h"
+
+enum class MouseButton { Left, Right };
+
+// The menu items by id, in menu order.
+enum class MenuItem : int { New = 0, Save = 1, Load = 2, Close = 3, About = 4 };
+
+// The whole editor: the document, its pictures and the commands, talking to
+// the user only through its EditorUi. Each instance is a fresh editor.
+class Editor {
+public:
+    // Registers the PNG writer, decodes the artwork and draws the first
+    // picture; shows nothing, since the window's controls come afterwards.
+    explicit Editor(EditorUi& ui);
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    const Document& document() const { return document_; }
+    const PictureStore& pictures() const { return pictures_; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // A press on the sheet view at sheet coordinates (xs, ys).
+    void pressOnSheet(MouseButton button, int xs, int ys);
+    // A push button was activated; only the palette buttons do anything.
+    void controlEvent(ControlId control);
+    // Unknown ids do nothing.
+    void menuChoice(int itemId);
+
+    void resetPattern();
+    // The path to save to, completed with the chosen entry's extension, or
+    // empty when the user cancelled or declined to overwrite.
+    std::string requestSavePath(const std::string& title, const std::string& initialName, const std::string& filterList,
+                                int filterIndex);
+    bool confirmOverwrite(const std::string& path);
+    void saveCommand();
+    void loadCommand();
+
+private:
+    void newCommand();
+    void closeCommand();
+    void aboutCommand();
+    void showPalette();
+    Sheet sheet() { return Sheet{document_, pictures_, ui_}; }
+
+    EditorUi& ui_;
+    Document document_;
+    PictureStore pictures_;
+    bool quitRequested_ = false;
+};

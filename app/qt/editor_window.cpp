@@ -1,0 +1,212 @@
+#include "editor_window.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include "artwork.h"
+#include "file_dialogs.h"
+#include "fitted_font.h"
+#include "picture_view.h"
+#include "png_decoder.h"
+#include "window_placement.h"
+
+namespace {
+constexpr int kWindowWidth = 350;
+constexpr int kWindowHeight = 400;  // the menu bar included
+
+struct ControlPlace {
+    ControlId id;
+    QRect rect;  // client coordinates; picture controls take their picture's size
+    const char* accessibleName;
+};
+
+// In id order, which is also the order of creation.
+const ControlPlace kControlPlaces[] = {
+    {ControlId::OriginMarker, QRect(0, 0, 1, 1), "Origin marker"},
+    {ControlId::SheetView, QRect(5, 28, 0, 0), "Sheet"},
+    {ControlId::LeftSwatchView, QRect(5, 290, 0, 0), "Left button colour"},
+    {ControlId::RightSwatchView, QRect(60, 290, 0, 0), "Right button colour"},
+    {ControlId::PaletteLabel, QRect(5, 330, 75, 20), "Palette number label"},
+    {ControlId::PaletteDownButton, QRect(85, 330, 20, 20), "Previous palette"},
+    {ControlId::PaletteNumberView, QRect(105, 330, 20, 20), "Palette number"},
+    {ControlId::PaletteUpButton, QRect(125, 330, 20, 20), "Next palette"},
+};
+
+QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+QIcon programIcon() {
+    QIcon icon;
+    for (const int size : {16, 32}) {
+        const PngBytes png = iconPng(size);
+        if (const auto picture = decodePngBytes(png.data, png.size))
+            icon.addPixmap(QPixmap::fromImage(QImage(picture->bytes.data(), picture->width, picture->height,
+                                                     picture->stride, QImage::Format_RGB888)));
+    }
+    return icon;
+}
+
+QStringList paletteNumberTexts() {
+    QStringList texts;
+    for (int number = kFirstPalette; number <= kLastPalette; ++number) texts << QString::number(number);
+    return texts;
+}
+
+QLabel* createLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setMargin(0);
+    label->setIndent(0);
+    return label;
+}
+
+QPushButton* createButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The area a push button leaves for its text in the current style.
+QSize buttonTextBox(const QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).size();
+}
+
+QMessageBox::StandardButton runMessageBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
+                                          const std::string& text, QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, fromUtf8(title), fromUtf8(text), buttons, parent);
+    box.setTextFormat(Qt::PlainText);  // file names are shown as they are
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+}  // namespace
+
+EditorWindow::EditorWindow() : editor_(*this) {
+    setWindowTitle("Quillmere Pattern Maker");
+    // Title bar, window menu, minimise and close; no maximise, no sizing border.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowIcon(programIcon());
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    createControls(client);
+    buildMenu();
+    setFixedSize(kWindowWidth, kWindowHeight);
+}
+
+void EditorWindow::createControls(QWidget* client) {
+    for (const ControlPlace& place : kControlPlaces) {
+        QWidget* widget = createControl(place.id, client);
+        widget->move(place.rect.topLeft());
+        if (!place.rect.size().isNull()) widget->setFixedSize(place.rect.size());
+        widget->setAccessibleName(place.accessibleName);
+        controls_[static_cast<int>(place.id)] = widget;
+    }
+    setTabOrder(control(ControlId::PaletteDownButton), control(ControlId::PaletteUpButton));
+
+    // Sized only now that the boxes are known: the default font, made smaller
+    // where a text would not fit its box whole.
+    auto* label = static_cast<QLabel*>(control(ControlId::PaletteLabel));
+    label->setFont(fittedFont(label->font(), {label->text()}, label->contentsRect().size()));
+    paletteNumberView_->setFont(
+        fittedFont(paletteNumberView_->font(), paletteNumberTexts(), paletteNumberView_->contentsRect().size()));
+    for (const ControlId id : {ControlId::PaletteDownButton, ControlId::PaletteUpButton}) {
+        auto* button = static_cast<QPushButton*>(control(id));
+        button->setFont(fittedFont(button->font(), {button->text()}, buttonTextBox(button)));
+    }
+}
+
+QWidget* EditorWindow::createControl(ControlId id, QWidget* client) {
+    const PictureStore& pictures = editor_.pictures();
+    switch (id) {
+        case ControlId::OriginMarker:
+            // Qt gives press positions relative to the control itself, so the
+            // marker serves nothing but the ids and the order of creation.
+            return createLabel(QString(), client);
+        case ControlId::SheetView: {
+            auto* view = new PictureView(pictures, kSheetCanvasSlot, client);
+            connect(view, &PictureView::pressed, this, [this](Qt::MouseButton button, QPoint point) {
+                editor_.pressOnSheet(button == Qt::LeftButton ? MouseButton::Left : MouseButton::Right, point.x(),
+                                     point.y());
+            });
+            return view;
+        }
+        case ControlId::LeftSwatchView:
+            return new PictureView(pictures, kLeftSwatchSlot, client);
+        case ControlId::RightSwatchView:
+            return new PictureView(pictures, kRightSwatchSlot, client);
+        case ControlId::PaletteLabel:
+            return createLabel("Palette number:", client);
+        case ControlId::PaletteNumberView:
+            paletteNumberView_ = createLabel(QString::number(editor_.document().pattern.paletteNumber), client);
+            paletteNumberView_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+            return paletteNumberView_;
+        case ControlId::PaletteDownButton:
+        case ControlId::PaletteUpButton: {
+            auto* button = createButton(id == ControlId::PaletteDownButton ? "<" : ">", client);
+            connect(button, &QPushButton::clicked, this, [this, id] { editor_.controlEvent(id); });
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+void EditorWindow::buildMenu() {
+    const auto addItem = [this](QMenu* menu, MenuItem item, const char* text) {
+        connect(menu->addAction(text), &QAction::triggered, this, [this, item] { menuChoice(item); });
+    };
+    QMenu* file = menuBar()->addMenu("File");
+    addItem(file, MenuItem::New, "New");
+    addItem(file, MenuItem::Save, "Save");
+    addItem(file, MenuItem::Load, "Load");
+    file->addSeparator();
+    addItem(file, MenuItem::Close, "Close");
+    QMenu* help = menuBar()->addMenu("Help");
+    addItem(help, MenuItem::About, "About...");
+}
+
+void EditorWindow::menuChoice(MenuItem item) {
+    editor_.menuChoice(static_cast<int>(item));
+    if (editor_.quitRequested()) close();
+}
+
+void EditorWindow::centreOnScreen() {
+    const QRect screen = this->screen()->geometry();
+    const QSize outer = frameGeometry().size();
+    move(screen.x() + centredStart(screen.width(), outer.width()),
+         screen.y() + centredStart(screen.height(), outer.height()));
+}
+
+void EditorWindow::showPicture(ControlId control) {
+    if (QWidget* widget = this->control(control)) widget->update();
+}
+
+void EditorWindow::setPaletteNumberText(const std::string& text) { paletteNumberView_->setText(fromUtf8(text)); }
+
+bool EditorWindow::askYesNo(const std::string& title, const std::string& text) {
+    return runMessageBox(this, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void EditorWindow::showMessage(const std::string& title, const std::string& text) {
+    runMessageBox(this, QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+}
+
+SaveChoice EditorWindow::saveDialog(const std::string& title, const std::string& initialName,
+                                    const std::string& filterList, int filterIndex) {
+    return runSaveDialog(this, title, initialName, filterList, filterIndex);
+}
+
+std::string EditorWindow::openDialog(const std::string& title, const std::string& initialName,
+                                     const std::string& filterList, int filterIndex) {
+    return runOpenDialog(this, title, initialName, filterList, filterIndex);
+}

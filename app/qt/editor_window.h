@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+
+#include "editor.h"
+
+class QLabel;
+
+// The editor's one window: the eight controls over the editor's pictures, the
+// menu, and the dialogs and questions the editor asks for.
+class EditorWindow : public QMainWindow, private EditorUi {
+    Q_OBJECT
+public:
+    EditorWindow();
+
+    Editor& editor() { return editor_; }
+    // The control with this id; the client area is the central widget.
+    QWidget* control(ControlId id) const { return controls_[static_cast<int>(id)]; }
+    // Places the window's outer rectangle, frame included, in the middle of its screen.
+    void centreOnScreen();
+
+private:
+    void createControls(QWidget* client);
+    QWidget* createControl(ControlId id, QWidget* client);
+    void buildMenu();
+    void menuChoice(MenuItem item);
+
+    void showPicture(ControlId control) override;
+    void setPaletteNumberText(const std::string& text) override;
+    bool askYesNo(const std::string& title, const std::string& text) override;
+    void showMessage(const std::string& title, const std::string& text) override;
+    SaveChoice saveDialog(const std::string& title, const std::string& initialName, const std::string& filterList,
+                          int filterIndex) override;
+    std::string openDialog(const std::string& title, const std::string& initialName, const std::string& filterList,
+                           int filterIndex) override;
+
+    Editor editor_;
+    std::array<QWidget*, 8> controls_{};
+    QLabel* paletteNumberView_ = nullptr;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QFont>
+#include <QSize>
+#include <QStringList>
+
+// The font itself when every text fits the box on one line; otherwise the
+// same font made smaller, half a point at a time, until they all do.
+QFont fittedFont(const QFont& font, const QStringList& texts, QSize box);
+
+// Whether the text, drawn in this font, lies whole inside the box.
+bool textFits(const QFont& font, const QString& text, QSize box);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFrame>
+#include <QPoint>
+
+#include "picture_store.h"
+
+// A picture control: shows the picture in one image slot at its natural size
+// inside a 2-pixel sunken frame, always with the slot's current pixels.
+class PictureView : public QFrame {
+    Q_OBJECT
+public:
+    PictureView(const PictureStore& pictures, int slot, QWidget* parent);
+
+signals:
+    // A left or right button went down at this picture pixel (which may lie
+    // on the frame, outside the picture).
+    void pressed(Qt::MouseButton button, QPoint picturePoint);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // The second press of a double click is a press like any other.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    const PictureStore& pictures_;
+    const int slot_;
+};

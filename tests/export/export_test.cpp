@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "artwork.h"
+#include "pattern.h"
+#include "picture_store.h"
+#include "png_chunks.h"
+#include "png_export.h"
+#include "png_writer.h"
+#include "renderer.h"
+#include "sheet_geometry.h"
+#include "test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kRowBytes = 1 + 3 * kExportWidth;  // filter byte, then red-green-blue
+constexpr std::size_t kRawSize = kRowBytes * kExportHeight;
+constexpr Point kPaintedCells[] = {{0, 0}, {3, 4}, {15, 16}, {31, 31}};
+constexpr int kPaintedColour = 4;  // C64210 in palette 5: red, green and blue all differ
+
+// Takes the controls' refreshes while the sheet is drawn.
+struct IgnoredViews final : PictureViews {
+    void showPicture(ControlId) override {}
+};
+
+class ExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pictures_.registerWriter(kPngFormatCode, writePngFile);
+        loadArtwork(pictures_);
+        initSheet(document_, pictures_);
+        paintSheet();
+    }
+
+    // Another palette and a few painted cells, so the sheet is not the start-up one.
+    void paintSheet() {
+        Sheet sheet{document_, pictures_, views_};
+        while (document_.pattern.paletteNumber < 5) stepPaletteUp(document_.pattern);
+        showPaletteStrip(pictures_, document_.pattern.paletteNumber);
+        redrawAllCells(sheet);
+        refreshSwatches(sheet);
+        for (const Point& cell : kPaintedCells) {
+            setCell(document_.pattern, cell.x, cell.y, kPaintedColour);
+            paintCell(sheet, cell.x, cell.y, sampleColour(pictures_, kPaintedColour));
+        }
+    }
+
+    // The image rows of an exported file, after checking that it holds nothing but them.
+    static Bytes rawRows(const std::string& file) {
+        const PngChunks png = readChunks(readBytes(file));
+        if (!png.signatureValid || !png.endsCleanly || png.chunks.empty()) return {};
+        return inflateImageData(png.chunks, kRawSize);
+    }
+
+    static std::array<std::uint8_t, 3> filePixel(const Bytes& raw, int x, int y) {
+        const std::uint8_t* pixel = &raw[kRowBytes * y + 1 + 3 * x];
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+
+    std::array<std::uint8_t, 3> storePixel(int slot, int x, int y) const {
+        const Rgb rgb = pictures_.readPixel(slot, x, y);
+        return {std::uint8_t(rgb), std::uint8_t(rgb >> 8), std::uint8_t(rgb >> 16)};
+    }
+
+    // Rows first..first+height of the file against the whole picture in slot.
+    void expectRowsShow(const Bytes& raw, int first, int slot, int height) const {
+        ASSERT_EQ(raw.size(), kRawSize);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < kExportWidth; ++x)
+                ASSERT_EQ(filePixel(raw, x, first + y), storePixel(slot, x, y))
+                    << "slot " << slot << " pixel (" << x << "," << y << ")";
+    }
+
+    TempDir dir_;
+    Document document_;
+    PictureStore pictures_;
+    IgnoredViews views_;
+};
+
+TEST_F(ExportTest, FileHoldsOneHeaderTheImageDataAndTheEnd) {
+    ASSERT_TRUE(exportPng(pictures_, dir_.path("sheet.png")).ok());
+    const PngChunks png = readChunks(readBytes(dir_.path("sheet.png")));
+    ASSERT_TRUE(png.signatureValid);
+    EXPECT_TRUE(png.endsCleanly);
+    ASSERT_GE(png.chunks.size(), 3u);
+    for (const Chunk& chunk : png.chunks) EXPECT_TRUE(chunk.crcValid) << chunk.type;
+
+    EXPECT_EQ(png.chunks.front().type, "IHDR");
+    for (std::size_t i = 1; i + 1 < png.chunks.size(); ++i) EXPECT_EQ(png.chunks[i].type, "IDAT") << "chunk " << i;
+    EXPECT_EQ(png.chunks.back().type, "IEND");
+    EXPECT_TRUE(png.chunks.back().data.empty());
+
+    const Bytes& header = png.chunks.front().data;
+    ASSERT_EQ(header.size(), 13u);
+    EXPECT_EQ(bigEndian32(&header[0]), std::uint32_t(kExportWidth));
+    EXPECT_EQ(bigEndian32(&header[4]), std::uint32_t(kExportHeight));
+    EXPECT_EQ(Bytes(header.begin() + 8, header.end()), (Bytes{8, 2, 0, 0, 0}))
+        << "depth 8, truecolour, deflate, adaptive filtering, no interlace";
+
+    // zlib header: deflate with a 32 KiB window, and the level flags of level 7 to 9.
+    const Bytes& stream = png.chunks[1].data;
+    ASSERT_GE(stream.size(), 2u);
+    EXPECT_EQ(stream[0], 0x78);
+    EXPECT_EQ(stream[1] >> 6, 3);
+}
+
+TEST_F(ExportTest, RowsAreTheSheetAboveTheCreditTag) {
+    ASSERT_TRUE(exportPng(pictures_, dir_.path("sheet.png")).ok());
+    const Bytes raw = rawRows(dir_.path("sheet.png"));
+    ASSERT_EQ(raw.size(), kRawSize);
+    for (int y = 0; y < kExportHeight; ++y) ASSERT_EQ(raw[kRowBytes * y], 0) << "filter of row " << y;
+
+    // Every pixel is its source's, so the black of the fresh export picture
+    // survives only where the sheet or the tag is black itself.
+    expectRowsShow(raw, 0, kSheetCanvasSlot, kSheetHeight);
+    expectRowsShow(raw, kCreditTagOnExport.y, kCreditTagSlot, kCreditTagHeight);
+    const std::array<std::uint8_t, 3> painted{0xC6, 0x42, 0x10};
+    for (const Point& cell : kPaintedCells) {
+        const Box box = cellRect(cell.x, cell.y);
+        const Point preview = previewPixel(cell.x, cell.y);
+        EXPECT_EQ(filePixel(raw, box.x, box.y), painted) << cell.x << "," << cell.y;
+        EXPECT_EQ(filePixel(raw, box.x + box.width - 1, box.y + box.height - 1), painted) << cell.x << "," << cell.y;
+        EXPECT_EQ(filePixel(raw, preview.x, preview.y), painted) << cell.x << "," << cell.y;
+    }
+}
+
+TEST_F(ExportTest, EveryPathGetsTheSameBytesWhateverItsNameAndWhateverWasThere) {
+    writeBytes(dir_.path("old.png"), Bytes(400000, 0xAA));
+    const std::string names[] = {"first.png", "old.png", "no-extension", "sheet.qmpattern", "SHEET.JPG"};
+    for (const std::string& name : names) ASSERT_TRUE(exportPng(pictures_, dir_.path(name)).ok()) << name;
+
+    const Bytes first = readBytes(dir_.path(names[0]));
+    ASSERT_EQ(rawRows(dir_.path(names[0])).size(), kRawSize);
+    for (const std::string& name : names) EXPECT_EQ(readBytes(dir_.path(name)), first) << name;
+    EXPECT_EQ(dir_.entries().size(), std::size(names));
+}
+
+TEST_F(ExportTest, SymbolicLinkStaysALinkAndItsTargetGetsThePicture) {
+    writeBytes(dir_.path("real.png"), Bytes(10, 1));
+    fs::create_symlink("real.png", dir_.path("link.png"));
+    ASSERT_TRUE(exportPng(pictures_, dir_.path("link.png")).ok());
+    EXPECT_TRUE(fs::is_symlink(dir_.path("link.png")));
+    EXPECT_EQ(fs::read_symlink(dir_.path("link.png")), fs::path("real.png"));
+    EXPECT_EQ(rawRows(dir_.path("real.png")).size(), kRawSize);
+    EXPECT_EQ(dir_.entries(), (std::set<std::string>{"link.png", "real.png"}));
+}
+
+TEST_F(ExportTest, UnwritablePathFailsWithAReasonChangesNothingAndTheNextExportWorks) {
+    fs::create_directory(dir_.path("folder"));
+    writeBytes(dir_.path("folder/inside"), Bytes(3, 7));
+    for (const char* name : {"nowhere/sheet.png", "folder"}) {
+        const std::set<std::string> before = dir_.entries();
+        const Outcome outcome = exportPng(pictures_, dir_.path(name));
+        EXPECT_FALSE(outcome.ok()) << name;
+        EXPECT_FALSE(outcome.reason().empty()) << name;
+        EXPECT_EQ(dir_.entries(), before) << name;
+        EXPECT_TRUE(fs::is_directory(dir_.path("folder"))) << name;
+        EXPECT_EQ(readBytes(dir_.path("folder/inside")), Bytes(3, 7)) << name;
+
+        ASSERT_TRUE(exportPng(pictures_, dir_.path("good.png")).ok()) << "after " << name;
+        EXPECT_EQ(rawRows(dir_.path("good.png")).size(), kRawSize) << "after " << name;
+        fs::remove(dir_.path("good.png"));
+    }
+}
+
+TEST_F(ExportTest, WriteFailingMidwayKeepsTheOldFileAndLeavesNoStrayFile) {
+    constexpr rlim_t kLimit = 1000;
+    const Bytes old(600, 0x5A);
+    writeBytes(dir_.path("old.png"), old);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The file system refuses every byte past the limit, as a full disk would.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{kLimit, kLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const Outcome outcome = exportPng(pictures_, dir_.path("old.png"));
+        _exit(!outcome.ok() && !outcome.reason().empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was not reported with a reason";
+    EXPECT_EQ(readBytes(dir_.path("old.png")), old);
+    EXPECT_EQ(dir_.entries(), std::set<std::string>{"old.png"});
+
+    // Without the limit the same export is larger than it, so the child did hit it.
+    ASSERT_TRUE(exportPng(pictures_, dir_.path("unlimited.png")).ok());
+    EXPECT_GT(fs::file_size(dir_.path("unlimited.png")), kLimit);
+}
+
+TEST_F(ExportTest, OnlyTheExportSlotChangesAndItHoldsWhatWasWritten) {
+    std::vector<Picture> before;
+    for (int slot = 0; slot <= kCreditTagSlot; ++slot) before.push_back(*pictures_.picture(slot));
+    pictures_.createPicture(kExportImageSlot, 5, 5);  // an earlier export's picture is discarded
+
+    ASSERT_TRUE(exportPng(pictures_, dir_.path("sheet.png")).ok());
+    for (int slot = 0; slot <= kCreditTagSlot; ++slot) {
+        const Picture& now = *pictures_.picture(slot);
+        EXPECT_EQ(now.width, before[slot].width) << slot;
+        EXPECT_EQ(now.height, before[slot].height) << slot;
+        EXPECT_EQ(now.bytes, before[slot].bytes) << slot;
+    }
+    const Picture* exported = pictures_.picture(kExportImageSlot);
+    ASSERT_NE(exported, nullptr);
+    ASSERT_EQ(exported->width, kExportWidth);
+    ASSERT_EQ(exported->height, kExportHeight);
+    expectRowsShow(rawRows(dir_.path("sheet.png")), 0, kExportImageSlot, kExportHeight);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Just enough PNG reading to check a written file without the code that wrote it.
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Chunk {
+    std::string type;
+    Bytes data;
+    bool crcValid = false;
+};
+
+struct PngChunks {
+    bool signatureValid = false;
+    bool endsCleanly = false;  // the last chunk ends exactly at the end of the file
+    std::vector<Chunk> chunks;
+};
+
+PngChunks readChunks(const Bytes& file);
+
+std::uint32_t bigEndian32(const std::uint8_t* bytes);
+
+// The IDAT chunks joined and inflated; empty if that fails or the result is not
+// exactly expectedSize bytes.
+Bytes inflateImageData(const std::vector<Chunk>& chunks, std::size_t expectedSize);
