@@ -1,0 +1,521 @@
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "editor_window.h"
+#include "file_dialogs.h"
+#include "fitted_font.h"
+#include "sheet_geometry.h"
+#include "window_placement.h"
+#include "window_test_support.h"
+
+Q_DECLARE_METATYPE(ControlId)
+
+namespace {
+constexpr int kFrame = 2;
+
+QPoint viewPointOf(int xs, int ys) { return QPoint(xs + kFrame, ys + kFrame); }
+QPoint viewPointOfCell(int cx, int cy) {
+    const Box cell = cellRect(cx, cy);
+    return viewPointOf(cell.x + cell.width / 2, cell.y + cell.height / 2);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a test saw of a message box before answering it.
+struct SeenBox {
+    QString title;
+    QString text;
+    int buttons = 0;
+    QWidget* parent = nullptr;
+};
+
+ModalAnswerer::Answer clickInMessageBox(QMessageBox::StandardButton button, SeenBox& seen) {
+    return [button, &seen](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !box->button(button)) {
+            seen.title = QString("unexpected ") + modal->metaObject()->className();
+            modal->close();
+            return;
+        }
+        seen = {box->windowTitle(), box->text(), int(box->standardButtons()), box->parentWidget()};
+        box->button(button)->click();
+    };
+}
+
+// What a test saw of a file dialog before answering it.
+struct SeenDialog {
+    QString title;
+    QStringList filters;
+    QString selectedFilter;
+    QString typedName;
+    QString defaultSuffix;
+    bool confirmsOverwrite = true;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+};
+
+// Types name into the dialog's name field in directory, with the filter entry
+// of that index selected (or the one already selected), and accepts.
+ModalAnswerer::Answer typeInFileDialog(const QString& directory, int filterIndex, const QString& name,
+                                       SeenDialog& seen) {
+    return [=, &seen](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* nameEdit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!nameEdit) {
+            seen.title = QString("unexpected ") + modal->metaObject()->className();
+            modal->close();
+            return;
+        }
+        seen = {dialog->windowTitle(), dialog->nameFilters(),   dialog->selectedNameFilter(),
+                nameEdit->text(),      dialog->defaultSuffix(), !dialog->testOption(QFileDialog::DontConfirmOverwrite),
+                dialog->acceptMode()};
+        dialog->setDirectory(directory);
+        if (filterIndex >= 0) dialog->selectNameFilter(seen.filters.value(filterIndex));
+        nameEdit->setText(name);
+        static_cast<QDialog*>(dialog)->accept();  // public there, the same virtual
+    };
+}
+}  // namespace
+
+class EditorWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EditorWindow> window_;
+
+    Editor& editor() { return window_->editor(); }
+    QWidget* control(ControlId id) { return window_->control(id); }
+    QWidget* sheetView() { return control(ControlId::SheetView); }
+    QString paletteNumberText() { return static_cast<QLabel*>(control(ControlId::PaletteNumberView))->text(); }
+    auto state() {
+        const Document& d = editor().document();
+        return std::make_tuple(
+            d.pattern.cells, d.pattern.paletteNumber, d.leftSlot.colourNumber, d.leftSlot.rgb, d.rightSlot.colourNumber,
+            d.rightSlot.rgb, editor().pictures().picture(kSheetCanvasSlot)->bytes,
+            editor().pictures().picture(kLeftSwatchSlot)->bytes, editor().pictures().picture(kRightSwatchSlot)->bytes);
+    }
+    QAction* menuAction(const QString& menu, const QString& item) {
+        for (QAction* title : window_->menuBar()->actions())
+            if (title->text() == menu)
+                for (QAction* action : title->menu()->actions())
+                    if (action->text() == item) return action;
+        return nullptr;
+    }
+    bool showsCanvas() { return showsPicture(shownImage(sheetView()), editor().pictures(), kSheetCanvasSlot, 1); }
+
+private slots:
+    void init() {
+        window_ = std::make_unique<EditorWindow>();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QApplication::setActiveWindow(window_.get());
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+    void cleanup() { window_.reset(); }
+
+    void windowIsFixedSizedTitledAndCentred() {
+        QCOMPARE(window_->windowTitle(), QString("Quillmere Pattern Maker"));
+        QCOMPARE(window_->size(), QSize(350, 400));
+        QCOMPARE(window_->minimumSize(), QSize(350, 400));
+        QCOMPARE(window_->maximumSize(), QSize(350, 400));
+        const int menuHeight = window_->menuBar()->height();
+        QVERIFY(menuHeight > 0);
+        QCOMPARE(window_->menuBar()->geometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(window_->centralWidget()->geometry(), QRect(0, menuHeight, 350, 400 - menuHeight));
+
+        const Qt::WindowFlags flags = window_->windowFlags();
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        const QList<QSize> iconSizes = window_->windowIcon().availableSizes();
+        QVERIFY(iconSizes.contains(QSize(16, 16)));
+        QVERIFY(iconSizes.contains(QSize(32, 32)));
+
+        window_->centreOnScreen();
+        const QRect screen = window_->screen()->geometry();
+        const QRect outer = window_->frameGeometry();
+        QCOMPARE(outer.topLeft(), screen.topLeft() + QPoint(centredStart(screen.width(), outer.width()),
+                                                            centredStart(screen.height(), outer.height())));
+        QCOMPARE(outer.left() - screen.left(), screen.width() / 2 - outer.width() / 2);
+    }
+
+    void controlsLieAtTheirClientPositions_data() {
+        QTest::addColumn<ControlId>("id");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<bool>("takesFocus");
+        // Picture controls are their picture's size plus a 2-pixel frame on every side.
+        QTest::newRow("OriginMarker") << ControlId::OriginMarker << QRect(0, 0, 1, 1) << false;
+        QTest::newRow("SheetView") << ControlId::SheetView << QRect(5, 28, 331, 261) << false;
+        QTest::newRow("LeftSwatchView") << ControlId::LeftSwatchView << QRect(5, 290, 54, 34) << false;
+        QTest::newRow("RightSwatchView") << ControlId::RightSwatchView << QRect(60, 290, 54, 34) << false;
+        QTest::newRow("PaletteLabel") << ControlId::PaletteLabel << QRect(5, 330, 75, 20) << false;
+        QTest::newRow("PaletteDownButton") << ControlId::PaletteDownButton << QRect(85, 330, 20, 20) << true;
+        QTest::newRow("PaletteNumberView") << ControlId::PaletteNumberView << QRect(105, 330, 20, 20) << false;
+        QTest::newRow("PaletteUpButton") << ControlId::PaletteUpButton << QRect(125, 330, 20, 20) << true;
+    }
+    void controlsLieAtTheirClientPositions() {
+        QFETCH(ControlId, id);
+        QFETCH(QRect, rect);
+        QFETCH(bool, takesFocus);
+        QWidget* widget = control(id);
+        QVERIFY(widget);
+        QCOMPARE(widget->parentWidget(), window_->centralWidget());
+        QCOMPARE(widget->geometry(), rect);
+        QCOMPARE(widget->focusPolicy(), takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+        QVERIFY(!widget->accessibleName().isEmpty());
+    }
+
+    void controlsAreCreatedInIdOrderAndShowTheirTexts() {
+        QList<QWidget*> expected;
+        for (int id = 0; id < 8; ++id) expected << control(static_cast<ControlId>(id));
+        QCOMPARE(window_->centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly), expected);
+        QCOMPARE(static_cast<QLabel*>(control(ControlId::OriginMarker))->text(), QString());
+        QCOMPARE(static_cast<QLabel*>(control(ControlId::PaletteLabel))->text(), QString("Palette number:"));
+        QCOMPARE(static_cast<QPushButton*>(control(ControlId::PaletteDownButton))->text(), QString("<"));
+        QCOMPARE(static_cast<QPushButton*>(control(ControlId::PaletteUpButton))->text(), QString(">"));
+        QCOMPARE(paletteNumberText(), QString("1"));
+        auto* numberView = static_cast<QLabel*>(control(ControlId::PaletteNumberView));
+        QCOMPARE(numberView->frameWidth(), kFrame);
+        QCOMPARE(numberView->frameShadow(), QFrame::Sunken);
+        QVERIFY(numberView->alignment() & Qt::AlignLeft);
+        QCOMPARE(window_->menuBar()->focusPolicy(), Qt::NoFocus);
+    }
+
+    void picturesStartTwoPixelsInsideTheirControls_data() {
+        QTest::addColumn<ControlId>("id");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QPoint>("clientOrigin");
+        QTest::newRow("sheet") << ControlId::SheetView << int(kSheetCanvasSlot) << QPoint(7, 30);
+        QTest::newRow("left swatch") << ControlId::LeftSwatchView << int(kLeftSwatchSlot) << QPoint(7, 292);
+        QTest::newRow("right swatch") << ControlId::RightSwatchView << int(kRightSwatchSlot) << QPoint(62, 292);
+    }
+    void picturesStartTwoPixelsInsideTheirControls() {
+        QFETCH(ControlId, id);
+        QFETCH(int, slot);
+        QFETCH(QPoint, clientOrigin);
+        QWidget* view = control(id);
+        QCOMPARE(view->mapTo(window_->centralWidget(), QPoint(kFrame, kFrame)), clientOrigin);
+        QVERIFY(showsPicture(shownImage(view), editor().pictures(), slot, 1));
+    }
+
+    void everyTextFitsItsBoxInTheDefaultFont() {
+        const QFont defaultFont = QApplication::font();
+        auto* label = static_cast<QLabel*>(control(ControlId::PaletteLabel));
+        QVERIFY(textFits(label->font(), label->text(), label->contentsRect().size()));
+        auto* numberView = static_cast<QLabel*>(control(ControlId::PaletteNumberView));
+        for (int number = 1; number <= 16; ++number)
+            QVERIFY2(textFits(numberView->font(), QString::number(number), numberView->contentsRect().size()),
+                     qPrintable(QString::number(number)));
+        for (const ControlId id : {ControlId::PaletteDownButton, ControlId::PaletteUpButton}) {
+            auto* button = static_cast<QPushButton*>(control(id));
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const QRect box = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            QVERIFY(textFits(button->font(), button->text(), box.size()));
+        }
+        for (QWidget* widget : {static_cast<QWidget*>(label), static_cast<QWidget*>(numberView),
+                                control(ControlId::PaletteDownButton), control(ControlId::PaletteUpButton)}) {
+            QCOMPARE(widget->font().family(), defaultFont.family());
+            QVERIFY(widget->font().pointSizeF() <= defaultFont.pointSizeF());
+        }
+    }
+
+    void fittedFontShrinksOnlyWhatDoesNotFit() {
+        QFont big = QApplication::font();
+        big.setPointSizeF(30);
+        const QFont shrunk = fittedFont(big, {"Palette number:"}, QSize(75, 20));
+        QVERIFY(shrunk.pointSizeF() < 30);
+        QVERIFY(textFits(shrunk, "Palette number:", QSize(75, 20)));
+        QFont oneStepLarger = shrunk;
+        oneStepLarger.setPointSizeF(shrunk.pointSizeF() + 0.5);
+        QVERIFY(!textFits(oneStepLarger, "Palette number:", QSize(75, 20)));
+        QCOMPARE(fittedFont(big, {"1"}, QSize(200, 100)).pointSizeF(), 30.0);
+    }
+
+    void tabMovesFocusBetweenThePaletteButtonsOnly() {
+        QWidget* down = control(ControlId::PaletteDownButton);
+        QWidget* up = control(ControlId::PaletteUpButton);
+        down->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), down);
+        const struct {
+            Qt::Key key;
+            QWidget* to;
+        } steps[] = {{Qt::Key_Tab, up}, {Qt::Key_Tab, down}, {Qt::Key_Backtab, up}, {Qt::Key_Backtab, down}};
+        for (const auto& step : steps) {
+            QTest::keyClick(QApplication::focusWidget(), step.key);
+            QCOMPARE(QApplication::focusWidget(), step.to);
+        }
+    }
+
+    void menuHoldsItsItemsWithoutMnemonicsOrShortcuts() {
+        QStringList titles;
+        for (QAction* title : window_->menuBar()->actions()) titles << title->text();
+        QCOMPARE(titles, (QStringList{"File", "Help"}));
+        // A shortcut would show after its item's text.
+        const auto itemsOf = [](QMenu* menu) {
+            QStringList items;
+            for (QAction* action : menu->actions())
+                items << (action->isSeparator() ? QString("-") : action->text()) +
+                             (action->shortcut().isEmpty() ? QString() : "\t" + action->shortcut().toString());
+            return items;
+        };
+        QCOMPARE(itemsOf(window_->menuBar()->actions()[0]->menu()), (QStringList{"New", "Save", "Load", "-", "Close"}));
+        QCOMPARE(itemsOf(window_->menuBar()->actions()[1]->menu()), (QStringList{"About..."}));
+    }
+
+    void pressOnTheSheetViewPaintsOneCellWithThatButtonsSlot() {
+        QTest::mouseClick(sheetView(), Qt::LeftButton, {}, viewPointOf(34, 1));
+        QCOMPARE(int(cellAt(editor().document().pattern, 0, 0)), 14);
+        QTest::mouseClick(sheetView(), Qt::RightButton, {}, viewPointOf(300, 120));  // colour 3
+        QCOMPARE(editor().document().rightSlot.colourNumber, 3);
+        QTest::mouseClick(sheetView(), Qt::RightButton, {}, viewPointOf(288, 255));
+        QCOMPARE(int(cellAt(editor().document().pattern, 31, 31)), 3);
+        QCOMPARE(std::count(editor().document().pattern.cells.begin(), editor().document().pattern.cells.end(), 15),
+                 kCellCount - 2);
+        QCOMPARE(editor().pictures().readPixel(kSheetCanvasSlot, 285, 252), editor().document().rightSlot.rgb);
+        QTRY_VERIFY(showsCanvas());
+        const QImage shown = shownImage(sheetView());
+        QCOMPARE(shown.pixel(viewPointOfCell(0, 0)), toQRgb(editor().document().leftSlot.rgb));
+        QCOMPARE(shown.pixel(viewPointOfCell(31, 31)), toQRgb(editor().document().rightSlot.rgb));
+        QTRY_VERIFY(
+            showsPicture(shownImage(control(ControlId::RightSwatchView)), editor().pictures(), kRightSwatchSlot, 1));
+    }
+
+    void holdingAndMovingPaintsNothingMore() {
+        QTest::mousePress(sheetView(), Qt::LeftButton, {}, viewPointOfCell(1, 1));
+        QTest::mouseMove(sheetView(), viewPointOfCell(5, 5));
+        QTest::mouseMove(sheetView(), viewPointOfCell(9, 9));
+        QTest::mouseRelease(sheetView(), Qt::LeftButton, {}, viewPointOfCell(9, 9));
+        QCOMPARE(int(cellAt(editor().document().pattern, 1, 1)), 14);
+        QCOMPARE(std::count(editor().document().pattern.cells.begin(), editor().document().pattern.cells.end(), 15),
+                 kCellCount - 1);
+    }
+
+    void secondPressOfADoubleClickPaintsToo() {
+        QTest::mouseClick(sheetView(), Qt::LeftButton, {}, viewPointOfCell(3, 3));
+        const QPoint second = viewPointOfCell(4, 3);
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, second, sheetView()->mapToGlobal(second), Qt::LeftButton,
+                                Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(sheetView(), &doubleClick);
+        QCOMPARE(int(cellAt(editor().document().pattern, 3, 3)), 14);
+        QCOMPARE(int(cellAt(editor().document().pattern, 4, 3)), 14);
+    }
+
+    void pressesElsewhereChangeNothing() {
+        const auto before = state();
+        const struct {
+            QWidget* widget;
+            QPoint at;
+        } presses[] = {
+            {sheetView(), QPoint(0, 0)},          // the frame
+            {sheetView(), QPoint(330, 260)},      // the frame's far corner
+            {sheetView(), viewPointOf(16, 16)},   // the preview box
+            {sheetView(), viewPointOf(308, 70)},  // the palette's label box
+            {control(ControlId::LeftSwatchView), QPoint(20, 15)},
+            {control(ControlId::RightSwatchView), QPoint(20, 15)},
+            {control(ControlId::PaletteLabel), QPoint(10, 10)},
+            {control(ControlId::PaletteNumberView), QPoint(10, 10)},
+            {window_->centralWidget(), QPoint(250, 340)},
+        };
+        for (const auto& press : presses)
+            for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+                QTest::mouseClick(press.widget, button, {}, press.at);
+                QTest::mouseClick(press.widget, Qt::MiddleButton, {}, press.at);
+            }
+        QVERIFY(state() == before);
+    }
+
+    void paletteButtonsStepByMouseAndKeyboard() {
+        QWidget* down = control(ControlId::PaletteDownButton);
+        QWidget* up = control(ControlId::PaletteUpButton);
+        const struct {
+            QWidget* button;
+            bool keyboard;
+            QString shown;
+        } presses[] = {{down, false, "1"}, {up, false, "2"}, {up, true, "3"}, {down, true, "2"}, {up, false, "3"}};
+        for (const auto& press : presses) {
+            if (press.keyboard) {
+                press.button->setFocus();
+                QTest::keyClick(press.button, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(press.button, Qt::LeftButton);
+            }
+            QCOMPARE(paletteNumberText(), press.shown);
+            QCOMPARE(QString::number(editor().document().pattern.paletteNumber), press.shown);
+        }
+        QTRY_VERIFY(showsCanvas());
+        for (int i = 0; i < 20; ++i) QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(paletteNumberText(), QString("16"));
+    }
+
+    void menuQuestionsAndAboutAreRealMessageBoxes_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("answer");
+        const int yesNo = QMessageBox::Yes | QMessageBox::No;
+        QTest::newRow("New, No") << "New"
+                                 << "Resetting"
+                                 << "Are you sure?" << yesNo << int(QMessageBox::No);
+        QTest::newRow("New, Yes") << "New"
+                                  << "Resetting"
+                                  << "Are you sure?" << yesNo << int(QMessageBox::Yes);
+        QTest::newRow("Close, No") << "Close"
+                                   << "Closing"
+                                   << "Are you sure you want to quit?" << yesNo << int(QMessageBox::No);
+        QTest::newRow("Close, Yes") << "Close"
+                                    << "Closing"
+                                    << "Are you sure you want to quit?" << yesNo << int(QMessageBox::Yes);
+        QTest::newRow("About") << "About..."
+                               << "About"
+                               << "Quillmere Pattern Maker " QPM_VERSION << int(QMessageBox::Ok)
+                               << int(QMessageBox::Ok);
+    }
+    void menuQuestionsAndAboutAreRealMessageBoxes() {
+        QFETCH(QString, item);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(int, buttons);
+        QFETCH(int, answer);
+        editor().controlEvent(ControlId::PaletteUpButton);
+        QTest::mouseClick(sheetView(), Qt::LeftButton, {}, viewPointOfCell(6, 6));
+        const auto before = state();
+
+        SeenBox seen;
+        ModalAnswerer answerer({clickInMessageBox(static_cast<QMessageBox::StandardButton>(answer), seen)});
+        QAction* action = menuAction(item == "About..." ? "Help" : "File", item);
+        QVERIFY(action);
+        action->trigger();
+
+        QCOMPARE(answerer.answered(), 1u);
+        QCOMPARE(seen.title, title);
+        QVERIFY2(seen.text.startsWith(text), qPrintable(seen.text));
+        QCOMPARE(seen.buttons, buttons);
+        QCOMPARE(seen.parent, window_.get());
+        const bool reset = item == "New" && answer == QMessageBox::Yes;
+        const bool quit = item == "Close" && answer == QMessageBox::Yes;
+        QCOMPARE(window_->isVisible(), !quit);
+        QCOMPARE(paletteNumberText(), QString(reset ? "1" : "2"));
+        if (!reset) QVERIFY(state() == before);
+        if (reset)
+            QCOMPARE(std::count(editor().document().pattern.cells.begin(), editor().document().pattern.cells.end(), 15),
+                     kCellCount);
+    }
+
+    void closeBoxEndsWithoutAQuestion() {
+        bool asked = false;
+        ModalAnswerer answerer({[&](QWidget* modal) {
+            asked = true;
+            modal->close();
+        }});
+        QVERIFY(window_->close());
+        QVERIFY(!asked);
+        QVERIFY(!window_->isVisible());
+    }
+
+    void nameFiltersFollowTheFilterList() {
+        QCOMPARE(
+            nameFiltersFrom("Quillmere Pattern|*.qmpattern|Portable Network Graphic|*.png|All files|*.*"),
+            (QStringList{"Quillmere Pattern (*.qmpattern)", "Portable Network Graphic (*.png)", "All files (*.*)"}));
+        QCOMPARE(nameFiltersFrom("Pictures|*.png;*.bmp"), QStringList{"Pictures (*.png *.bmp)"});
+        QCOMPARE(nameFiltersFrom(""), QStringList());
+    }
+
+    // The whole road through the real dialogs: the chosen type's extension is
+    // appended, and a second save of the same name asks before replacing it.
+    void saveGoesThroughARealFileDialogAndOverwriteQuestion() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QTest::mouseClick(sheetView(), Qt::LeftButton, {}, viewPointOfCell(7, 7));
+        SeenDialog seen;
+        {
+            ModalAnswerer answerer({typeInFileDialog(dir.path(), 1, "picture", seen)});
+            menuAction("File", "Save")->trigger();
+            QCOMPARE(answerer.answered(), 1u);
+        }
+        QCOMPARE(seen.title, QString("Choose file to save to"));
+        QCOMPARE(seen.filters, (QStringList{"Quillmere Pattern (*.qmpattern)", "Portable Network Graphic (*.png)",
+                                            "All files (*.*)"}));
+        QCOMPARE(seen.selectedFilter, seen.filters[0]);
+        QCOMPARE(seen.typedName, QString("*.qmpattern"));
+        QCOMPARE(seen.defaultSuffix, QString());
+        QVERIFY(!seen.confirmsOverwrite);
+        QCOMPARE(seen.mode, QFileDialog::AcceptSave);
+        const QString written = dir.filePath("picture.png");
+        QVERIFY(fileBytes(written).startsWith("\x89PNG\r\n\x1a\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"picture.png"});
+
+        QVERIFY(QFile::resize(written, 10));
+        SeenBox question;
+        {
+            ModalAnswerer answerer(
+                {typeInFileDialog(dir.path(), 1, "picture", seen), clickInMessageBox(QMessageBox::No, question)});
+            menuAction("File", "Save")->trigger();
+            QCOMPARE(answerer.answered(), 2u);
+        }
+        QCOMPARE(question.title, QString("File already exists!"));
+        QCOMPARE(question.text, QString("Overwrite file?\npicture.png"));
+        QCOMPARE(question.buttons, int(QMessageBox::Yes | QMessageBox::No));
+        QCOMPARE(QFileInfo(written).size(), 10);
+    }
+
+    void loadGoesThroughARealFileDialogAndFailureMessage() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QByteArray pattern(1025, char(9));
+        pattern[0] = char(5);
+        QFile file(dir.filePath("saved.qmpattern"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pattern) == 1025);
+        file.close();
+        QFile empty(dir.filePath("empty.qmpattern"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+
+        SeenDialog seen;
+        {
+            ModalAnswerer answerer({typeInFileDialog(dir.path(), -1, "saved.qmpattern", seen)});
+            menuAction("File", "Load")->trigger();
+            QCOMPARE(answerer.answered(), 1u);
+        }
+        QCOMPARE(seen.title, QString("Choose file to open"));
+        QCOMPARE(seen.filters, (QStringList{"Quillmere Pattern (*.qmpattern)", "All files (*.*)"}));
+        QCOMPARE(seen.selectedFilter, seen.filters[0]);
+        QCOMPARE(seen.typedName, QString("*.qmpattern"));
+        QCOMPARE(seen.mode, QFileDialog::AcceptOpen);
+        QCOMPARE(paletteNumberText(), QString("5"));
+        QCOMPARE(int(cellAt(editor().document().pattern, 20, 20)), 9);
+        QTRY_VERIFY(showsCanvas());
+
+        const auto before = state();
+        SeenBox message;
+        {
+            ModalAnswerer answerer({typeInFileDialog(dir.path(), -1, "empty.qmpattern", seen),
+                                    clickInMessageBox(QMessageBox::Ok, message)});
+            menuAction("File", "Load")->trigger();
+            QCOMPARE(answerer.answered(), 2u);
+        }
+        QCOMPARE(message.title, QString("Loading failed"));
+        QVERIFY2(message.text.startsWith("Could not load empty.qmpattern\n"), qPrintable(message.text));
+        QCOMPARE(message.buttons, int(QMessageBox::Ok));
+        QCOMPARE(paletteNumberText(), QString("5"));
+        QVERIFY(state() == before);
+    }
+};
+
+QTEST_MAIN(EditorWindowTest)
+#include "editor_window_test.moc"

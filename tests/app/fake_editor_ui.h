@@ -1,0 +1,62 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "editor_ui.h"
+
+// Records what the editor shows and asks, and answers from prepared replies.
+class FakeEditorUi : public EditorUi {
+public:
+    struct Dialog {
+        std::string title;
+        std::string initialName;
+        std::string filterList;
+        int filterIndex;
+    };
+    struct Box {
+        std::string title;
+        std::string text;
+    };
+
+    // Display changes in order: "text N" and "show <control id>".
+    std::vector<std::string> display;
+    std::vector<Box> questions;
+    std::vector<Box> messages;
+    std::vector<Dialog> dialogs;
+
+    std::deque<bool> answers;  // one per expected question
+    SaveChoice saveReply;
+    std::string openReply;
+
+    void showPicture(ControlId control) override {
+        display.push_back("show " + std::to_string(static_cast<int>(control)));
+    }
+    void setPaletteNumberText(const std::string& text) override { display.push_back("text " + text); }
+    bool askYesNo(const std::string& title, const std::string& text) override {
+        questions.push_back({title, text});
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << title << " / " << text;
+            return false;
+        }
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void showMessage(const std::string& title, const std::string& text) override { messages.push_back({title, text}); }
+    SaveChoice saveDialog(const std::string& title, const std::string& initialName, const std::string& filterList,
+                          int filterIndex) override {
+        dialogs.push_back({title, initialName, filterList, filterIndex});
+        return saveReply;
+    }
+    std::string openDialog(const std::string& title, const std::string& initialName, const std::string& filterList,
+                           int filterIndex) override {
+        dialogs.push_back({title, initialName, filterList, filterIndex});
+        return openReply;
+    }
+};
+
+inline std::string shown(ControlId control) { return "show " + std::to_string(static_cast<int>(control)); }

@@ -1,0 +1,99 @@
+#include "text_ops.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PathCase {
+    std::string path;
+    std::string extension;
+    std::string fileName;
+};
+
+const PathCase kPathCases[] = {
+    {"picture.png", "png", "picture.png"},
+    {"picture", "", "picture"},
+    {"picture.", "", "picture."},
+    {"picture..qmpattern", "qmpattern", "picture..qmpattern"},
+    {"archive.tar.gz", "gz", "archive.tar.gz"},
+    {".hidden", "hidden", ".hidden"},
+    {"/home/me/my.docs/picture", "", "picture"},
+    {"/home/me/my.docs/picture.QmPattern", "QmPattern", "picture.QmPattern"},
+    {"my.docs/", "", ""},
+    {"*.qmpattern", "qmpattern", "*.qmpattern"},
+    {"*.*", "*", "*.*"},
+    {"", "", ""},
+#ifdef _WIN32
+    {"C:\\my.docs\\picture", "", "picture"},
+#else
+    // A backslash is an ordinary character of a file name here.
+    {"/tmp/my.docs\\picture", "docs\\picture", "my.docs\\picture"},
+#endif
+};
+
+TEST(TextOpsTest, ExtensionAndFileNameComeFromTheLastComponentOnly) {
+    for (const PathCase& c : kPathCases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(extensionOf(c.path), c.extension);
+        EXPECT_EQ(fileNameOf(c.path), c.fileName);
+    }
+}
+
+TEST(TextOpsTest, FieldOfCountsFromOneAndGivesEmptyPastTheEnd) {
+    const std::string saveList = "Quillmere Pattern|*.qmpattern|Portable Network Graphic|*.png|All files|*.*";
+    struct {
+        std::string text;
+        int n;
+        char separator;
+        std::string field;
+    } const cases[] = {
+        {saveList, 1, '|', "Quillmere Pattern"},
+        {saveList, 2, '|', "*.qmpattern"},
+        {saveList, 4, '|', "*.png"},
+        {saveList, 6, '|', "*.*"},
+        {saveList, 7, '|', ""},
+        {saveList, 0, '|', ""},
+        {"a||c", 2, '|', ""},
+        {"a||c", 3, '|', "c"},
+        {"", 1, '|', ""},
+        {"*.a;*.b", 1, ';', "*.a"},
+        {"*.a;*.b", 2, ';', "*.b"},
+        {"*.png", 1, ';', "*.png"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fieldOf(c.text, c.n, c.separator), c.field) << c.text << " field " << c.n;
+}
+
+TEST(TextOpsTest, CaseIsIgnoredOnlyForLetters) {
+    EXPECT_TRUE(equalsIgnoringCase("QmPattern", "qmpattern"));
+    EXPECT_TRUE(equalsIgnoringCase("QMPATTERN", "qmpattern"));
+    EXPECT_TRUE(equalsIgnoringCase("", ""));
+    EXPECT_FALSE(equalsIgnoringCase("qmpatterns", "qmpattern"));
+    EXPECT_FALSE(equalsIgnoringCase("qmpatter", "qmpattern"));
+    EXPECT_FALSE(equalsIgnoringCase("png", "qmpattern"));
+}
+
+TEST(TextOpsTest, FileSizeIsMinusOneOnlyWhereNothingExists) {
+    std::string templ = (fs::temp_directory_path() / "text-ops-XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    const fs::path dir = templ;
+    std::ofstream(dir / "empty").close();
+    std::ofstream(dir / "pattern", std::ios::binary) << std::string(1025, '\x0f');
+    fs::create_directory(dir / "my.docs");
+
+    EXPECT_EQ(fileSizeAt(""), -1);
+    EXPECT_EQ(fileSizeAt((dir / "missing").string()), -1);
+    EXPECT_EQ(fileSizeAt((dir / "missing" / "picture").string()), -1);
+    EXPECT_EQ(fileSizeAt((dir / "empty").string()), 0);
+    EXPECT_EQ(fileSizeAt((dir / "pattern").string()), 1025);
+    EXPECT_NE(fileSizeAt((dir / "my.docs").string()), -1);
+    fs::remove_all(dir);
+}
+
+}  // namespace

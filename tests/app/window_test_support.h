@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "picture_store.h"
+
+// Answers the modal windows that open from now on, one answer each, in
+// order. Polls, because a modal window opens inside the call under test.
+class ModalAnswerer {
+public:
+    using Answer = std::function<void(QWidget* modal)>;
+
+    explicit ModalAnswerer(std::vector<Answer> answers) : answers_(std::move(answers)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            // An answered window is hidden at once, though it may not be gone yet.
+            if (!modal || !modal->isVisible() || answered_ == answers_.size()) return;
+            answers_[answered_++](modal);
+        });
+        timer_.start(10);
+    }
+    std::size_t answered() const { return answered_; }
+
+private:
+    std::vector<Answer> answers_;
+    std::size_t answered_ = 0;
+    QTimer timer_;
+};
+
+// What the screen shows of the widget, in device pixels.
+inline QImage shownImage(const QWidget* widget) {
+    const QWidget* window = widget->window();
+    const QPoint at = widget->mapTo(window, QPoint(0, 0));
+    return window->screen()->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height()).toImage();
+}
+
+inline QRgb toQRgb(Rgb rgb) { return qRgb(rgb & 0xFF, rgb >> 8 & 0xFF, rgb >> 16 & 0xFF); }
+
+// Whether the image shows the picture in the slot at picture offset (2, 2),
+// each picture pixel as a scale x scale block of its own colour.
+inline bool showsPicture(const QImage& image, const PictureStore& pictures, int slot, int scale) {
+    const Picture* picture = pictures.picture(slot);
+    if (image.width() != (picture->width + 4) * scale || image.height() != (picture->height + 4) * scale) return false;
+    for (int y = 0; y < picture->height; ++y)
+        for (int x = 0; x < picture->width; ++x) {
+            const QRgb expected = toQRgb(pictures.readPixel(slot, x, y));
+            for (int dy = 0; dy < scale; ++dy)
+                for (int dx = 0; dx < scale; ++dx)
+                    if (image.pixel((2 + x) * scale + dx, (2 + y) * scale + dy) != expected) return false;
+        }
+    return true;
+}
