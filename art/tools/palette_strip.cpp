@@ -1,4 +1,5 @@
 // The palette strips and the empty strip printed on the base sheet.
+#include <stdexcept>
 #include <string>
 
 #include "palette_table.h"
@@ -20,11 +21,17 @@ struct MirroredRun {
     int right;
 };
 
+template <typename Visit>
+void forEachPixel(const MirroredRun& run, Visit visit) {
+    for (int y = run.firstRow; y <= run.lastRow; ++y)
+        for (int x = run.left; x <= run.right; ++x) {
+            visit(x, y);
+            visit(mirrored(x), y);
+        }
+}
+
 void fillMirrored(Raster& raster, int left, int top, const MirroredRun& run, Colour colour) {
-    for (int y = top + run.firstRow; y <= top + run.lastRow; ++y) {
-        raster.fillRow(y, left + run.left, left + run.right, colour);
-        raster.fillRow(y, left + mirrored(run.right), left + mirrored(run.left), colour);
-    }
+    forEachPixel(run, [&](int x, int y) { raster.plot(left + x, top + y, colour); });
 }
 
 // 50 pixels, transparent in the strips.
@@ -79,10 +86,11 @@ Colour outlineFor(int colourNumber, Colour fill) {
     return colourNumber == 15 ? 0x000021 : kBlack;
 }
 
-void drawChipNumber(Raster& strip, int palette, int colourNumber) {
+void drawChipNumber(Raster& strip, int palette, int colourNumber, Colour fill) {
     const std::string text = std::to_string(colourNumber);
     const int left = kNumberLeft + (kNumberColumns - kChipNumberFont.textWidth(text)) / 2;
     const Colour ink = chipNumberIsWhite(palette, colourNumber) ? kWhite : kBlack;
+    if (ink == fill) throw std::logic_error("chip " + text + " of palette " + std::to_string(palette) + " hides its number");
     drawText(strip, kChipNumberFont, text, left, chipTop(colourNumber) + kNumberTopRow, ink);
 }
 
@@ -104,17 +112,12 @@ void drawEmptyStrip(Raster& raster, int left, int top, Colour frameGrey) {
 Raster drawPaletteStrip(int palette) {
     Raster strip(kStripWidth, kStripHeight, kStripGrey);
     drawEmptyStrip(strip, 0, 0, kStripGrey);
-    for (const MirroredRun& run : kCorners)
-        for (int y = run.firstRow; y <= run.lastRow; ++y)
-            for (int x = run.left; x <= run.right; ++x) {
-                strip.setAlpha(x, y, 0);
-                strip.setAlpha(mirrored(x), y, 0);
-            }
+    for (const MirroredRun& run : kCorners) forEachPixel(run, [&](int x, int y) { strip.setAlpha(x, y, 0); });
     drawLabelNumber(strip, palette);
     for (int n = 1; n <= kColoursPerPalette; ++n) {
         const Colour fill = kChipColours[palette - 1][n - 1];
         paintChip(strip, 0, 0, n, outlineFor(n, fill), fill);
-        drawChipNumber(strip, palette, n);
+        drawChipNumber(strip, palette, n, fill);
     }
     return strip;
 }

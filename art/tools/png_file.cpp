@@ -19,6 +19,8 @@ bool encode(std::FILE* file, int width, int height, int colourType, png_bytep* r
         return false;
     }
     png_init_io(png, file);
+    // Unfiltered rows are smaller for these flat pictures and decode fastest at start-up.
+    png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_compression_level(png, 9);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
