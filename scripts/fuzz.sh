@@ -1,0 +1,28 @@
+#!/bin/bash
+# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs each for a bounded time from the
+# committed seeds. Fails on any finding. Usage: fuzz.sh [seconds per target]
+set -euo pipefail
+source "$(dirname "$0")/setup.sh"
+ensure_packages clang libclang-rt-14-dev
+SECONDS_PER_TARGET="${1:-30}"
+
+build_project "$ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DQPM_FUZZ=ON -DBUILD_TESTING=OFF -DQPM_BENCHMARKS=OFF
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+
+for target in decode_png_fuzzer load_pattern_fuzzer; do
+  # New inputs go to a scratch copy so the committed seeds stay as they are.
+  corpus=$(mktemp -d)
+  cp "$ROOT/tests/fuzz/corpus/$target/"* "$corpus/"
+  log=$(mktemp)
+  echo "== $target for ${SECONDS_PER_TARGET}s"
+  if ! "$ROOT/build-fuzz/tests/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -print_final_stats=1 \
+      -artifact_prefix="$corpus/" "$corpus" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "$target found a fault; the input is kept in $corpus"
+    exit 1
+  fi
+  grep -E "DONE|stat::number_of_executed_units" "$log"
+  rm -rf "$corpus" "$log"
+done
