@@ -67,8 +67,8 @@ bool encode(PngStructs& structs, PngOutput& output, const Rows& rows) {
     png_set_write_fn(structs.png, &output, writeBytes, flushNothing);
     png_set_filter(structs.png, 0, PNG_FILTER_NONE);
     png_set_compression_level(structs.png, 9);
-    png_set_IHDR(structs.png, structs.info, static_cast<png_uint_32>(rows.width), static_cast<png_uint_32>(rows.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(structs.png, structs.info, static_cast<png_uint_32>(rows.width), static_cast<png_uint_32>(rows.height),
+                 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(structs.png, structs.info);
     writeRows(structs.png, rows);
     png_write_end(structs.png, structs.info);

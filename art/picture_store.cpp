@@ -90,7 +90,8 @@ void PictureStore::drawPicture(int target, int source, int x, int y) {
     if (left >= right) return;
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(right - left);
     for (int row = std::max(0, y); row < std::min(to->height, y + from->height); ++row) {
-        const std::uint8_t* src = from->bytes.data() + static_cast<std::size_t>(row - y) * from->stride + 3 * (left - x);
+        const std::uint8_t* src =
+            from->bytes.data() + static_cast<std::size_t>(row - y) * from->stride + 3 * (left - x);
         std::memcpy(pixelAt(*to, left, row), src, rowBytes);
     }
 }
@@ -141,6 +142,7 @@ Outcome PictureStore::savePicture(int slot, const std::string& path, std::uint32
     if (!picture) return Outcome::failure("There is no picture to save.");
     if (path.empty()) return Outcome::failure("No file name was given.");
     for (const auto& [code, writer] : writers_)
-        if (code == formatCode) return writer(path, picture->bytes.data(), picture->width, picture->height, picture->stride);
+        if (code == formatCode)
+            return writer(path, picture->bytes.data(), picture->width, picture->height, picture->stride);
     return Outcome::failure("This picture format cannot be written.");
 }

@@ -15,8 +15,8 @@ constexpr int kSheetHeight = 257;
 constexpr Box kPreviewInterior{1, 1, 32, 32};
 
 constexpr int kCellPitch = 8;
-constexpr int kGridLeft = 34;  // left edge of cell column 0
-constexpr int kGridTop = 1;    // top edge of cell row 0
+constexpr int kGridLeft = 34;    // left edge of cell column 0
+constexpr int kGridTop = 1;      // top edge of cell row 0
 constexpr int kCentreCell = 16;  // the first column (row) right of (below) the centre line
 
 // Presses here paint a cell.
@@ -25,7 +25,8 @@ constexpr Box kGridBand{34, 1, 255, 255};
 // Cell interior: a 7 x 7 square, less the pixel column (row) that borders the
 // three-pixel centre line in columns (rows) 15 and 16.
 constexpr Box cellRect(int x, int y) {
-    return Box{kGridLeft + kCellPitch * x + (x == kCentreCell ? 1 : 0), kGridTop + kCellPitch * y + (y == kCentreCell ? 1 : 0),
+    return Box{kGridLeft + kCellPitch * x + (x == kCentreCell ? 1 : 0),
+               kGridTop + kCellPitch * y + (y == kCentreCell ? 1 : 0),
                (x == kCentreCell - 1 || x == kCentreCell) ? 6 : 7, (y == kCentreCell - 1 || y == kCentreCell) ? 6 : 7};
 }
 

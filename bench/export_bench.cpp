@@ -76,7 +76,8 @@ void compressSameRows(benchmark::State& state) {
     uLongf size = 0;
     for (auto _ : state) {
         size = compressed.size();
-        if (compress2(compressed.data(), &size, raw.data(), raw.size(), 9) != Z_OK) state.SkipWithError("compress2 failed");
+        if (compress2(compressed.data(), &size, raw.data(), raw.size(), 9) != Z_OK)
+            state.SkipWithError("compress2 failed");
         benchmark::DoNotOptimize(compressed.data());
     }
     state.counters["raw bytes"] = static_cast<double>(raw.size());

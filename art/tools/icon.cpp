@@ -27,7 +27,8 @@ Raster drawIcon(int size) {
         for (int column = 0; column < 3; ++column) {
             const int left = (1 + kCellPitch * column) * scale;
             const int top = (1 + kCellPitch * row) * scale;
-            icon.fill(left, top, left + (kCellPitch - 1) * scale - 1, top + (kCellPitch - 1) * scale - 1, kCells[row][column]);
+            icon.fill(left, top, left + (kCellPitch - 1) * scale - 1, top + (kCellPitch - 1) * scale - 1,
+                      kCells[row][column]);
         }
     return icon;
 }

@@ -42,8 +42,7 @@ const MirroredRun kCorners[] = {
 
 // Below row 31 the box's sides run on down to chip 1.
 const MirroredRun kLabelBox[] = {
-    {3, 3, 7, 28},    {4, 4, 5, 30},    {5, 6, 4, 31},    {7, 31, 3, 32},
-    {32, 32, 3, 6},   {33, 33, 3, 4},   {34, 34, 3, 3},
+    {3, 3, 7, 28}, {4, 4, 5, 30}, {5, 6, 4, 31}, {7, 31, 3, 32}, {32, 32, 3, 6}, {33, 33, 3, 4}, {34, 34, 3, 3},
 };
 
 // A chip row by row from its top: the left run of outline (mirrored on the
@@ -90,7 +89,8 @@ void drawChipNumber(Raster& strip, int palette, int colourNumber, Colour fill) {
     const std::string text = std::to_string(colourNumber);
     const int left = kNumberLeft + (kNumberColumns - kChipNumberFont.textWidth(text)) / 2;
     const Colour ink = chipNumberIsWhite(palette, colourNumber) ? kWhite : kBlack;
-    if (ink == fill) throw std::logic_error("chip " + text + " of palette " + std::to_string(palette) + " hides its number");
+    if (ink == fill)
+        throw std::logic_error("chip " + text + " of palette " + std::to_string(palette) + " hides its number");
     drawText(strip, kChipNumberFont, text, left, chipTop(colourNumber) + kNumberTopRow, ink);
 }
 

@@ -25,10 +25,12 @@ const Colour kChipColours[kPaletteCount][kColoursPerPalette] = {
 
 bool chipNumberIsWhite(int palette, int colourNumber) {
     // The colour numbers with white numbers, palette by palette.
+    // clang-format off
     static const std::vector<int> kWhiteNumbers[kPaletteCount] = {
         {14}, {}, {14}, {13, 14}, {14}, {14}, {5, 14}, {1, 2, 13, 14},
         {13, 14}, {13, 14}, {7, 12, 13, 14}, {9, 13, 14}, {15}, {12, 13, 14, 15}, {12, 13, 14, 15}, {14},
     };
+    // clang-format on
     for (int n : kWhiteNumbers[palette - 1])
         if (n == colourNumber) return true;
     return false;

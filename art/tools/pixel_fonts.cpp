@@ -20,7 +20,8 @@ void drawText(Raster& raster, const PixelFont& font, std::string_view text, int 
     for (char symbol : text) {
         const Glyph& glyph = font.glyph(symbol);
         for (std::string_view row : glyph.rows)
-            if (static_cast<int>(row.size()) != glyph.width() || static_cast<int>(glyph.rows.size()) * font.rowHeight != font.height())
+            if (static_cast<int>(row.size()) != glyph.width() ||
+                static_cast<int>(glyph.rows.size()) * font.rowHeight != font.height())
                 throw std::logic_error(std::string("glyph '") + symbol + "' is not a rectangle of the font's height");
         for (int y = 0; y < font.height(); ++y)
             for (int column = 0; column < glyph.width(); ++column)

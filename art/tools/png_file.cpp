@@ -52,8 +52,8 @@ void writePng(const std::string& path, const Raster& raster, PngChannels channel
 
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) throw std::runtime_error("cannot create " + path);
-    const bool encoded =
-        encode(file, raster.width(), raster.height(), alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, rows.data());
+    const bool encoded = encode(file, raster.width(), raster.height(),
+                                alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, rows.data());
     const bool closed = std::fclose(file) == 0;
     if (!encoded || !closed) throw std::runtime_error("cannot write " + path);
 }

@@ -47,7 +47,8 @@ TEST(PatternTest, CellsAreStoredColumnByColumn) {
         Document document = resetOne();
         setCell(document.pattern, c.x, c.y, 4);
         for (int i = 0; i < kCellCount; ++i)
-            ASSERT_EQ(document.pattern.cells[i], i == c.offset ? 4 : 15) << "cell (" << c.x << "," << c.y << ") at " << i;
+            ASSERT_EQ(document.pattern.cells[i], i == c.offset ? 4 : 15)
+                << "cell (" << c.x << "," << c.y << ") at " << i;
         EXPECT_EQ(cellAt(document.pattern, c.x, c.y), 4);
     }
 }
@@ -68,7 +69,7 @@ TEST(PatternTest, PaletteStepsStopAtBothEnds) {
         int after;
     };
     const Case cases[] = {
-        {1, false, false, 1}, {2, false, true, 1}, {16, false, true, 15},
+        {1, false, false, 1},  {2, false, true, 1},  {16, false, true, 15},
         {16, true, false, 16}, {15, true, true, 16}, {1, true, true, 2},
     };
     for (const Case& c : cases) {

@@ -16,7 +16,8 @@ std::uint32_t bigEndian32(const std::uint8_t* bytes) {
 
 PngChunks readChunks(const Bytes& file) {
     PngChunks result;
-    if (file.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), file.begin())) return result;
+    if (file.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), file.begin()))
+        return result;
     result.signatureValid = true;
     std::size_t at = kSignature.size();
     while (file.size() - at >= kChunkOverhead) {

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editor.menuChoice(static_cast<int>(MenuItem::Load));
 
     const bool refused = ui.messages != messagesBefore;
-    const bool validPalette = size > 0 && static_cast<std::int8_t>(data[0]) >= 1 && static_cast<std::int8_t>(data[0]) <= 16;
+    const bool validPalette =
+        size > 0 && static_cast<std::int8_t>(data[0]) >= 1 && static_cast<std::int8_t>(data[0]) <= 16;
     require(refused != validPalette);
     if (refused) {
         require(editor.document().pattern.cells == before.cells);

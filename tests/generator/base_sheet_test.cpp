@@ -93,7 +93,8 @@ const NamedPixel kNamedPixels[] = {
 
 TEST_F(BaseSheet, NamedPixelsHaveTheirColours) {
     for (const NamedPixel& pixel : kNamedPixels)
-        EXPECT_EQ(sheet().rgb(pixel.x, pixel.y), pixel.colour) << pixel.what << " (" << pixel.x << ", " << pixel.y << ")";
+        EXPECT_EQ(sheet().rgb(pixel.x, pixel.y), pixel.colour)
+            << pixel.what << " (" << pixel.x << ", " << pixel.y << ")";
 }
 
 // The cell rectangle rule of the sheet geometry, written out independently.

@@ -58,7 +58,8 @@ TEST(CreditTag, HoldsOnlyPureBlackAndWhite) {
     for (int y = 0; y < tag().height; ++y)
         for (int x = 0; x < tag().width; ++x) {
             const std::uint32_t colour = tag().rgb(x, y);
-            ASSERT_TRUE(colour == kBlack || colour == kWhite) << std::hex << colour << " at " << std::dec << x << "," << y;
+            ASSERT_TRUE(colour == kBlack || colour == kWhite)
+                << std::hex << colour << " at " << std::dec << x << "," << y;
         }
 }
 

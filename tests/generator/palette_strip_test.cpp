@@ -20,10 +20,9 @@ constexpr int kColours = 15;
 // Chip numbers are white on these fills (palette: colour numbers), black elsewhere.
 bool numberIsWhite(int palette, int colour) {
     static const std::set<std::pair<int, int>> white = {
-        {1, 14},  {3, 14},  {4, 13},  {4, 14},  {5, 14},  {6, 14},  {7, 5},   {7, 14},  {8, 1},   {8, 2},
-        {8, 13},  {8, 14},  {9, 13},  {9, 14},  {10, 13}, {10, 14}, {11, 7},  {11, 12}, {11, 13}, {11, 14},
-        {12, 9},  {12, 13}, {12, 14}, {13, 15}, {14, 12}, {14, 13}, {14, 14}, {14, 15}, {15, 12}, {15, 13},
-        {15, 14}, {15, 15}, {16, 14},
+        {1, 14},  {3, 14},  {4, 13},  {4, 14},  {5, 14},  {6, 14},  {7, 5},   {7, 14},  {8, 1},   {8, 2},   {8, 13},
+        {8, 14},  {9, 13},  {9, 14},  {10, 13}, {10, 14}, {11, 7},  {11, 12}, {11, 13}, {11, 14}, {12, 9},  {12, 13},
+        {12, 14}, {13, 15}, {14, 12}, {14, 13}, {14, 14}, {14, 15}, {15, 12}, {15, 13}, {15, 14}, {15, 15}, {16, 14},
     };
     return white.count({palette, colour}) != 0;
 }
@@ -81,7 +80,8 @@ TEST_F(PaletteStrips, OnlyTheFiftyCornersAreTransparentAndTheyStoreWhite) {
             for (int x = 0; x < kStripWidth; ++x) {
                 const bool corner = stripPixel(x, y).part == StripPart::corner;
                 corners += corner;
-                ASSERT_EQ(strip(palette).alpha(x, y), corner ? 0 : 255) << "palette " << palette << " at " << x << "," << y;
+                ASSERT_EQ(strip(palette).alpha(x, y), corner ? 0 : 255)
+                    << "palette " << palette << " at " << x << "," << y;
                 if (corner) {
                     ASSERT_EQ(strip(palette).rgb(x, y), kWhite) << "palette " << palette << " at " << x << "," << y;
                 }
@@ -152,7 +152,8 @@ TEST_F(PaletteStrips, EachChipCarriesItsOwnCentredNumber) {
                     right = std::max(right, x);
                 }
         EXPECT_LE(std::abs(left + right - (kNumberLeft + kNumberRight)), 1) << "chip " << colour;
-        for (int other = 1; other < colour; ++other) EXPECT_NE(shapes[colour], shapes[other]) << colour << " and " << other;
+        for (int other = 1; other < colour; ++other)
+            EXPECT_NE(shapes[colour], shapes[other]) << colour << " and " << other;
     }
     // Every strip numbers its chips alike, whatever the colours.
     for (int palette = 2; palette <= kPalettes; ++palette)
