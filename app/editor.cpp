@@ -1,7 +1,5 @@
 #include "editor.h"
 
-#include <iterator>
-
 #include "artwork.h"
 #include "hit_test.h"
 #include "pattern_file.h"
@@ -20,7 +18,6 @@ const char* const kAnyExtension = "*";
 
 const char* const kAboutText = "Quillmere Pattern Maker " QPM_VERSION "\nA small editor for 32 x 32 cell patterns.";
 
-using Command = void (Editor::*)();
 }  // namespace
 
 Editor::Editor(EditorUi& ui) : ui_(ui) {
@@ -56,10 +53,18 @@ void Editor::controlEvent(ControlId control) {
 }
 
 void Editor::menuChoice(int itemId) {
-    // Indexed by MenuItem.
-    static constexpr Command kCommands[] = {&Editor::newCommand, &Editor::saveCommand, &Editor::loadCommand,
-                                            &Editor::closeCommand, &Editor::aboutCommand};
-    if (itemId >= 0 && itemId < static_cast<int>(std::size(kCommands))) (this->*kCommands[itemId])();
+    switch (static_cast<MenuItem>(itemId)) {
+        case MenuItem::New:
+            return newCommand();
+        case MenuItem::Save:
+            return saveCommand();
+        case MenuItem::Load:
+            return loadCommand();
+        case MenuItem::Close:
+            return closeCommand();
+        case MenuItem::About:
+            return aboutCommand();
+    }
 }
 
 void Editor::newCommand() {

@@ -8,6 +8,7 @@ PACKAGES=(
   libpng-dev zlib1g-dev
   qt6-base-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing_packages() {

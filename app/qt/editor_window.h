@@ -16,7 +16,7 @@ public:
 
     Editor& editor() { return editor_; }
     // The control with this id; the client area is the central widget.
-    QWidget* control(ControlId id) const { return controls_[static_cast<int>(id)]; }
+    QWidget* control(ControlId id) const { return controls_.at(static_cast<std::size_t>(id)); }
     // Places the window's outer rectangle, frame included, in the middle of its screen.
     void centreOnScreen();
 

@@ -46,9 +46,9 @@ void writePng(const std::string& path, const Raster& raster, PngChannels channel
             bytes.push_back(static_cast<png_byte>(colour));
             if (alpha) bytes.push_back(raster.alphaAt(x, y));
         }
-    std::vector<png_bytep> rows;
+    std::vector<png_bytep> rows(raster.height());
     for (int y = 0; y < raster.height(); ++y)
-        rows.push_back(bytes.data() + static_cast<std::size_t>(y) * raster.width() * bytesPerPixel);
+        rows[y] = bytes.data() + static_cast<std::size_t>(y) * raster.width() * bytesPerPixel;
 
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) throw std::runtime_error("cannot create " + path);
