@@ -24,7 +24,9 @@ Outcome writePatternFile(const Pattern& pattern, const std::string& path) {
 
 Outcome readPatternFile(Pattern& pattern, const std::string& path) {
     const QString name = QString::fromStdString(path);
-    if (QFileInfo(name).isDir()) return Outcome::failure(kNotAPatternFile);
+    // Only a regular file can hold a pattern; opening a named pipe would wait for a writer forever.
+    const QFileInfo info(name);
+    if (info.exists() && !info.isFile()) return Outcome::failure(kNotAPatternFile);
 
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) return Outcome::failure(file.errorString().toStdString());

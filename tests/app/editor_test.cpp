@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "artwork.h"
+#include "editor_checks.h"
 #include "fake_editor_ui.h"
 #include "png_decoder.h"
 #include "sheet_geometry.h"
@@ -21,11 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
 const std::string kSaveFilterList = "Quillmere Pattern|*.qmpattern|Portable Network Graphic|*.png|All files|*.*";
 const std::string kLoadFilterList = "Quillmere Pattern|*.qmpattern|All files|*.*";
-const Bytes kPngSignature = {137, 80, 78, 71, 13, 10, 26, 10};
 
 // The colour of number n in palette p, read from the built-in strip itself.
 Rgb paletteColour(int p, int n) {
@@ -33,16 +31,6 @@ Rgb paletteColour(int p, int n) {
     PictureStore store;
     store.decodePng(p, png.data, png.size);
     return store.readPixel(p, kSampleX - kPaletteColumn.x, sampleY(n) - kPaletteColumn.y);
-}
-
-Bytes readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& file, const Bytes& bytes) {
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 bool filledWith(const PictureStore& pictures, int slot, Rgb rgb) {
@@ -57,13 +45,6 @@ enum class Format { Pattern, Png };
 
 class EditorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "editor-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     const Document& document() const { return editor_.document(); }
     const Bytes& pixels(int slot) const { return editor_.pictures().picture(slot)->bytes; }
     Rgb canvasAt(int x, int y) const { return editor_.pictures().readPixel(kSheetCanvasSlot, x, y); }
@@ -121,8 +102,8 @@ protected:
     // Every regular file below the temporary directory, relative to it.
     std::vector<std::string> files() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_))
-            if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), dir_).generic_string());
+        for (const auto& entry : fs::recursive_directory_iterator(dir_.path()))
+            if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), dir_.path()).generic_string());
         return names;
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -144,7 +125,7 @@ protected:
         editor_.menuChoice(static_cast<int>(MenuItem::Load));
     }
 
-    fs::path dir_;
+    TempDir dir_;
     FakeEditorUi ui_;
     Editor editor_{ui_};
 };
@@ -362,7 +343,7 @@ TEST_F(EditorTest, SaveCompletesTheNameAndPicksTheFormatByExtension) {
     pressCell(MouseButton::Left, 31, 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed + " with entry " + std::to_string(c.chosen));
-        fs::remove_all(dir_);
+        fs::remove_all(dir_.path());
         fs::create_directories(dir_ / "my.docs");
         const auto before = state();
         ui_.dialogs.clear();
@@ -432,7 +413,7 @@ TEST_F(EditorTest, OverwriteIsAskedForTheCompletedPathShowingOnlyTheFileName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.existing + " / typed " + c.typed);
-        fs::remove_all(dir_);
+        fs::remove_all(dir_.path());
         fs::create_directories(dir_ / "my.docs");
         writeBytes(dir_ / c.existing, old);
         ui_.questions.clear();

@@ -8,45 +8,23 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "pattern.h"
 #include "pattern_file.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
 class PatternFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "pattern-file-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
-        resetDocument(document_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { resetDocument(document_); }
 
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    static Bytes readBytes(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    static void writeBytes(const std::string& file, const Bytes& bytes) {
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-        return names;
-    }
+    std::string path(const std::string& name) const { return dir_.path(name); }
+    std::set<std::string> entries() const { return dir_.entries(); }
 
     // A pattern unlike the default one, holding bytes outside the colour range too.
     static Pattern unusualPattern() {
@@ -56,7 +34,7 @@ protected:
         return pattern;
     }
 
-    fs::path dir_;
+    TempDir dir_;
     Document document_;
 };
 
@@ -150,10 +128,12 @@ TEST_F(PatternFileTest, FilesThatAreNotPatternsAreRefusedAndChangeNothing) {
     }
 }
 
-TEST_F(PatternFileTest, DirectoryAndMissingFileAreRefusedWithAReason) {
+// A named pipe would block the load forever if it were opened.
+TEST_F(PatternFileTest, DirectoryPipeAndMissingFileAreRefusedWithAReason) {
     fs::create_directory(path("folder"));
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
     const Pattern before = unusualPattern();
-    for (const std::string& target : {path("folder"), path("missing")}) {
+    for (const std::string& target : {path("folder"), path("pipe"), path("missing")}) {
         Pattern pattern = before;
         const Outcome outcome = readPatternFile(pattern, target);
         EXPECT_FALSE(outcome.ok()) << target;
@@ -196,7 +176,7 @@ TEST_F(PatternFileTest, WriteFailingMidwayKeepsTheOldFileAndLeavesNoStrayFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as success";
     EXPECT_EQ(readBytes(path("old.qmpattern")), old);
-    EXPECT_EQ(entries(), std::vector<std::string>{"old.qmpattern"});
+    EXPECT_EQ(entries(), std::set<std::string>{"old.qmpattern"});
 }
 
 TEST_F(PatternFileTest, ExistingFileKeepsItsPermissions) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-// Just enough PNG reading to check a written file without the code that wrote it.
+#include "test_files.h"
 
-using Bytes = std::vector<std::uint8_t>;
+// Just enough PNG reading to check a written file without the code that wrote it.
 
 struct Chunk {
     std::string type;

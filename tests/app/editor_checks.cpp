@@ -1,0 +1,338 @@
+#include "editor_checks.h"
+
+#include <stdlib.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "artwork.h"
+#include "png_decoder.h"
+#include "sheet_geometry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Picture decoded(const PngBytes& png) {
+    std::optional<Picture> picture = decodePngBytes(png.data, png.size);
+    if (!picture) throw std::runtime_error("built-in artwork does not decode");
+    return *picture;
+}
+
+std::uint8_t* pixelAt(Picture& picture, int x, int y) {
+    return picture.bytes.data() + static_cast<std::size_t>(y) * picture.stride + 3 * x;
+}
+
+Rgb rgbAt(const Picture& picture, int x, int y) {
+    const std::uint8_t* p = picture.bytes.data() + static_cast<std::size_t>(y) * picture.stride + 3 * x;
+    return Rgb(p[0]) | Rgb(p[1]) << 8 | Rgb(p[2]) << 16;
+}
+
+void setRgb(Picture& picture, int x, int y, Rgb rgb) {
+    std::uint8_t* p = pixelAt(picture, x, y);
+    p[0] = static_cast<std::uint8_t>(rgb);
+    p[1] = static_cast<std::uint8_t>(rgb >> 8);
+    p[2] = static_cast<std::uint8_t>(rgb >> 16);
+}
+
+void copyInto(Picture& target, const Picture& source, int left, int top) {
+    for (int y = 0; y < source.height; ++y)
+        for (int x = 0; x < source.width; ++x) setRgb(target, left + x, top + y, rgbAt(source, x, y));
+}
+
+const char* typeName(TreeEntry::Type type) {
+    switch (type) {
+        case TreeEntry::Type::File:
+            return "file";
+        case TreeEntry::Type::Directory:
+            return "directory";
+        case TreeEntry::Type::Symlink:
+            return "link";
+        case TreeEntry::Type::Other:
+            break;
+    }
+    return "special file";
+}
+
+std::string describe(const TreeEntry& entry) {
+    std::ostringstream text;
+    text << typeName(entry.type);
+    if (entry.type == TreeEntry::Type::File) text << " of " << entry.bytes.size() << " bytes";
+    if (entry.type == TreeEntry::Type::Symlink) text << " to " << entry.linkTarget;
+    return text.str();
+}
+
+}  // namespace
+
+Bytes patternFileBytes(const Pattern& pattern) {
+    Bytes bytes{static_cast<std::uint8_t>(pattern.paletteNumber)};
+    for (int x = 0; x < kGridSize; ++x)
+        for (int y = 0; y < kGridSize; ++y) bytes.push_back(static_cast<std::uint8_t>(cellAt(pattern, x, y)));
+    return bytes;
+}
+
+Tree snapshotTree(const fs::path& root) {
+    Tree tree;
+    for (const fs::directory_entry& item : fs::recursive_directory_iterator(root)) {
+        TreeEntry entry;
+        const fs::file_status status = item.symlink_status();
+        if (fs::is_symlink(status)) {
+            entry.type = TreeEntry::Type::Symlink;
+            entry.linkTarget = fs::read_symlink(item.path()).string();
+        } else if (fs::is_directory(status)) {
+            entry.type = TreeEntry::Type::Directory;
+        } else if (fs::is_regular_file(status)) {
+            entry.type = TreeEntry::Type::File;
+            entry.bytes = readBytes(item.path());
+        }
+        // Lexically: fs::relative would resolve links on every call.
+        tree.emplace(item.path().lexically_relative(root).generic_string(), std::move(entry));
+    }
+    return tree;
+}
+
+TreeWatcher::TreeWatcher(fs::path root) : root_(std::move(root)), events_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (events_ < 0) throw std::runtime_error("inotify is not available");
+}
+
+TreeWatcher::~TreeWatcher() { close(events_); }
+
+// Whether any event came since the last call. Events come only for the
+// directories watched, so every directory found is watched when it is read.
+bool TreeWatcher::changed() {
+    bool any = false;
+    alignas(inotify_event) char buffer[4096];
+    while (read(events_, buffer, sizeof buffer) > 0) any = true;
+    return any;
+}
+
+const Tree& TreeWatcher::snapshot() {
+    if (!changed() && read_) return tree_;
+    constexpr std::uint32_t kChanges = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_DELETE_SELF |
+                                       IN_MOVE_SELF | IN_MOVED_FROM | IN_MOVED_TO;
+    // Watch before reading, so that a change while reading is seen next time.
+    if (inotify_add_watch(events_, root_.c_str(), kChanges) < 0)
+        throw std::runtime_error("cannot watch " + root_.string());
+    for (const fs::directory_entry& item : fs::recursive_directory_iterator(root_))
+        if (item.is_directory() && !item.is_symlink()) inotify_add_watch(events_, item.path().c_str(), kChanges);
+    tree_ = snapshotTree(root_);
+    read_ = true;
+    return tree_;
+}
+
+TreeEntry fileEntry(Bytes bytes) {
+    TreeEntry entry;
+    entry.type = TreeEntry::Type::File;
+    entry.bytes = std::move(bytes);
+    return entry;
+}
+
+TreeEntry directoryEntry() {
+    TreeEntry entry;
+    entry.type = TreeEntry::Type::Directory;
+    return entry;
+}
+
+std::string treeDifference(const Tree& expected, const Tree& actual) {
+    for (const auto& [name, entry] : expected) {
+        const auto found = actual.find(name);
+        if (found == actual.end()) return name + " is missing (expected a " + describe(entry) + ")";
+        if (found->second != entry) {
+            std::string text = name + " is a " + describe(found->second) + ", expected a " + describe(entry);
+            if (found->second.type == entry.type && entry.type == TreeEntry::Type::File &&
+                found->second.bytes.size() == entry.bytes.size()) {
+                const auto at = std::mismatch(entry.bytes.begin(), entry.bytes.end(), found->second.bytes.begin());
+                text += " (first different byte at offset " + std::to_string(at.first - entry.bytes.begin()) + ")";
+            }
+            return text;
+        }
+    }
+    for (const auto& [name, entry] : actual)
+        if (!expected.count(name)) return name + " should not exist (found a " + describe(entry) + ")";
+    return std::string();
+}
+
+ExpectedPictures::ExpectedPictures() : creditTag_(decoded(creditTagPng())) {
+    const Picture base = decoded(baseSheetPng());
+    for (int p = kFirstPalette; p <= kLastPalette; ++p) {
+        Picture sheet = base;
+        copyInto(sheet, decoded(paletteStripPng(p)), kPaletteColumn.x, kPaletteColumn.y);
+        for (int y = 0; y < kPreviewInterior.height; ++y)
+            for (int x = 0; x < kPreviewInterior.width; ++x)
+                setRgb(sheet, kPreviewInterior.x + x, kPreviewInterior.y + y, 0xFFFFFF);
+        unpainted_[p] = std::move(sheet);
+    }
+}
+
+Rgb ExpectedPictures::colour(int palette, int colourNumber) const {
+    // Only the palette column can lie under a sample point, and painting never
+    // reaches it, so the unpainted sheet answers for every painted one.
+    const Picture& sheet = unpainted_.at(palette);
+    const int y = sampleY(colourNumber);
+    if (y < 0 || y >= sheet.height) return 0xFFFFFF;
+    return rgbAt(sheet, kSampleX, y);
+}
+
+Picture ExpectedPictures::sheet(const Pattern& pattern) const {
+    Picture sheet = unpainted_.at(pattern.paletteNumber);
+    for (int x = 0; x < kGridSize; ++x)
+        for (int y = 0; y < kGridSize; ++y) {
+            const Rgb rgb = colour(pattern.paletteNumber, cellAt(pattern, x, y));
+            const Box cell = cellRect(x, y);
+            for (int column = cell.x; column < cell.x + cell.width; ++column) setRgb(sheet, column, cell.y, rgb);
+            for (int row = cell.y + 1; row < cell.y + cell.height; ++row)
+                std::memcpy(pixelAt(sheet, cell.x, row), pixelAt(sheet, cell.x, cell.y), 3 * cell.width);
+            const Point preview = previewPixel(x, y);
+            setRgb(sheet, preview.x, preview.y, rgb);
+        }
+    return sheet;
+}
+
+Picture ExpectedPictures::exported(const Picture& sheet) const {
+    Picture picture = solidPicture(kExportWidth, kExportHeight, 0);
+    copyInto(picture, sheet, 0, 0);
+    copyInto(picture, creditTag_, kCreditTagOnExport.x, kCreditTagOnExport.y);
+    return picture;
+}
+
+Picture solidPicture(int width, int height, Rgb rgb) {
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.stride = Picture::strideFor(width);
+    picture.bytes.assign(static_cast<std::size_t>(picture.stride) * height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) setRgb(picture, x, y, rgb);
+    return picture;
+}
+
+std::string rrggbb(Rgb rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X%02X%02X", rgb & 0xFF, rgb >> 8 & 0xFF, rgb >> 16 & 0xFF);
+    return text;
+}
+
+namespace {
+// The first pixel that differs, or false when none does.
+bool firstDifference(const Picture& expected, const Picture& actual, int& px, int& py) {
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(expected.width);
+    for (int y = 0; y < expected.height; ++y) {
+        const std::uint8_t* e = expected.bytes.data() + static_cast<std::size_t>(y) * expected.stride;
+        const std::uint8_t* a = actual.bytes.data() + static_cast<std::size_t>(y) * actual.stride;
+        if (std::memcmp(e, a, rowBytes) == 0) continue;
+        for (int x = 0; x < expected.width; ++x)
+            if (std::memcmp(e + 3 * x, a + 3 * x, 3) != 0) {
+                px = x;
+                py = y;
+                return true;
+            }
+    }
+    return false;
+}
+
+std::string sizeDifference(const Picture& expected, const Picture& actual) {
+    if (expected.width == actual.width && expected.height == actual.height &&
+        actual.bytes.size() >= static_cast<std::size_t>(actual.stride) * actual.height &&
+        actual.stride >= 3 * actual.width)
+        return std::string();
+    return "the picture is " + std::to_string(actual.width) + " x " + std::to_string(actual.height) + ", expected " +
+           std::to_string(expected.width) + " x " + std::to_string(expected.height);
+}
+
+std::string pixelText(const Picture& expected, const Picture& actual, int x, int y) {
+    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + rrggbb(rgbAt(actual, x, y)) +
+           ", expected " + rrggbb(rgbAt(expected, x, y));
+}
+}  // namespace
+
+std::string pictureDifference(const Picture& expected, const Picture& actual) {
+    if (std::string size = sizeDifference(expected, actual); !size.empty()) return size;
+    int x = 0, y = 0;
+    return firstDifference(expected, actual, x, y) ? pixelText(expected, actual, x, y) : std::string();
+}
+
+std::string partDifference(const Picture& expected, const Picture& whole, int left, int top) {
+    if (left < 0 || top < 0 || left + expected.width > whole.width || top + expected.height > whole.height)
+        return "the picture is too small";
+    for (int y = 0; y < expected.height; ++y) {
+        const std::uint8_t* row = whole.bytes.data() + static_cast<std::size_t>(top + y) * whole.stride + 3 * left;
+        if (std::memcmp(row, expected.bytes.data() + static_cast<std::size_t>(y) * expected.stride,
+                        3 * static_cast<std::size_t>(expected.width)) == 0)
+            continue;
+        for (int x = 0; x < expected.width; ++x)
+            if (rgbAt(whole, left + x, top + y) != rgbAt(expected, x, y))
+                return "pixel (" + std::to_string(left + x) + ", " + std::to_string(top + y) + ") is " +
+                       rrggbb(rgbAt(whole, left + x, top + y)) + ", expected " + rrggbb(rgbAt(expected, x, y));
+    }
+    return std::string();
+}
+
+std::string sheetDifference(const Picture& expected, const Picture& actual) {
+    if (std::string size = sizeDifference(expected, actual); !size.empty()) return size;
+    int x = 0, y = 0;
+    if (!firstDifference(expected, actual, x, y)) return std::string();
+    std::string where = "outside every cell, the preview and the palette column";
+    if (x >= kPaletteColumn.x && y >= kPaletteColumn.y) where = "in the palette column";
+    if (contains(kPreviewInterior, x, y))
+        where = "the preview pixel of cell (" + std::to_string(x - kPreviewInterior.x) + ", " +
+                std::to_string(y - kPreviewInterior.y) + ")";
+    for (int cx = 0; cx < kGridSize; ++cx)
+        for (int cy = 0; cy < kGridSize; ++cy)
+            if (contains(cellRect(cx, cy), x, y))
+                where = "in the rectangle of cell (" + std::to_string(cx) + ", " + std::to_string(cy) + ")";
+    return "sheet " + pixelText(expected, actual, x, y) + ", " + where;
+}
+
+std::string pngDifference(const Picture& expected, const Bytes& file) {
+    if (file.size() < kPngSignature.size() || !std::equal(kPngSignature.begin(), kPngSignature.end(), file.begin()))
+        return "the file does not start with the PNG signature";
+    const std::optional<Picture> picture = decodePngBytes(file.data(), file.size());
+    if (!picture) return "the PNG file does not decode";
+    const std::string difference = pictureDifference(expected, *picture);
+    return difference.empty() ? difference : "in the PNG file, " + difference;
+}
+
+EditorState stateOf(const Editor& editor) {
+    EditorState state{editor.document(), {}};
+    for (int slot = kSheetCanvasSlot; slot <= kCreditTagSlot; ++slot) {
+        const Picture* picture = editor.pictures().picture(slot);
+        state.pictures.push_back(picture ? *picture : Picture{});
+    }
+    return state;
+}
+
+std::string stateDifference(const EditorState& expected, const EditorState& actual) {
+    const Document& e = expected.document;
+    const Document& a = actual.document;
+    if (a.pattern.paletteNumber != e.pattern.paletteNumber)
+        return "palette " + std::to_string(a.pattern.paletteNumber) + ", expected " +
+               std::to_string(e.pattern.paletteNumber);
+    for (int x = 0; x < kGridSize; ++x)
+        for (int y = 0; y < kGridSize; ++y)
+            if (cellAt(a.pattern, x, y) != cellAt(e.pattern, x, y))
+                return "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") holds " +
+                       std::to_string(cellAt(a.pattern, x, y)) + ", expected " +
+                       std::to_string(cellAt(e.pattern, x, y));
+    const std::pair<const char*, const BrushSlot*> slots[][2] = {
+        {{"left", &e.leftSlot}, {"left", &a.leftSlot}},
+        {{"right", &e.rightSlot}, {"right", &a.rightSlot}},
+    };
+    for (const auto& pair : slots) {
+        const BrushSlot& want = *pair[0].second;
+        const BrushSlot& got = *pair[1].second;
+        if (got.colourNumber != want.colourNumber || got.rgb != want.rgb)
+            return std::string(pair[0].first) + " slot holds colour " + std::to_string(got.colourNumber) + " " +
+                   rrggbb(got.rgb) + ", expected " + std::to_string(want.colourNumber) + " " + rrggbb(want.rgb);
+    }
+    for (std::size_t slot = 0; slot < expected.pictures.size(); ++slot) {
+        const std::string difference = pictureDifference(expected.pictures[slot], actual.pictures.at(slot));
+        if (!difference.empty()) return "picture " + std::to_string(slot) + ": " + difference;
+    }
+    return std::string();
+}
