@@ -16,7 +16,7 @@ clang-format --dry-run --Werror "${everything[@]}"
 
 echo "== clang-tidy"
 # clang-tidy counts the warnings it hid on stderr; its findings go to stdout.
-printf "%s\n" "${sources[@]}" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2> >(grep -v "warnings generated" >&2)
+printf "%s\n" "${sources[@]}" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2> >(grep -v "warnings\? generated" >&2)
 
 echo "== cppcheck"
 cppcheck --quiet --error-exitcode=1 --std=c++17 --language=c++ \
