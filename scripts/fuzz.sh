@@ -16,13 +16,15 @@ for target in decode_png_fuzzer load_pattern_fuzzer; do
   corpus=$(mktemp -d)
   cp "$ROOT/tests/fuzz/corpus/$target/"* "$corpus/"
   log=$(mktemp)
+  # The Load target writes each input to a temporary file: give it a directory that is removed afterwards.
+  scratch=$(mktemp -d)
   echo "== $target for ${SECONDS_PER_TARGET}s"
-  if ! "$ROOT/build-fuzz/tests/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -print_final_stats=1 \
+  if ! TMPDIR="$scratch" "$ROOT/build-fuzz/tests/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -print_final_stats=1 \
       -artifact_prefix="$corpus/" "$corpus" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "$target found a fault; the input is kept in $corpus"
     exit 1
   fi
   grep -E "DONE|stat::number_of_executed_units" "$log"
-  rm -rf "$corpus" "$log"
+  rm -rf "$corpus" "$log" "$scratch"
 done
