@@ -53,6 +53,10 @@ bool decodeInto(png_structp png, png_infop info, MemorySource& source, Picture& 
 
     png_set_read_fn(png, &source, readFromMemory);
     png_set_user_limits(png, kMaxSide, kMaxSide);
+    // Text, time, gamma and the other ancillary chunks play no part in the
+    // picture; passing over them also spares the buffer libpng would clear
+    // for a text chunk of whatever length the file claims.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     // The chunk CRCs already vouch for the compressed bytes; zlib's checksum of
     // the inflated rows would check them again, at up to a third of the time.
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
