@@ -3,17 +3,14 @@
 
 namespace {
 
-constexpr int kWidth = 327;
-constexpr int kHeight = 257;
-
 constexpr Colour kLightGrey = 0xC7C7C7;
 constexpr Colour kMidGrey = 0x818181;
 
 // The grid's black frame: columns 33 and 289, rows 0 and 256.
-constexpr int kGridLeft = 33;
-constexpr int kGridRight = 289;
-constexpr int kGridTop = 0;
-constexpr int kGridBottom = 256;
+constexpr int kFrameLeft = 33;
+constexpr int kFrameRight = 289;
+constexpr int kFrameTop = 0;
+constexpr int kFrameBottom = 256;
 
 // Thin lines at 8 + 8k (rows) and 41 + 8k (columns) before the centre line,
 // 136 + 8k and 169 + 8k after it, k = 0..14.
@@ -30,33 +27,30 @@ constexpr int kPreviewEdge = 33;  // the box spans (0,0)..(33,33)
 constexpr int kPreviewCrossColumn = 16;
 constexpr int kPreviewCrossRow = 17;
 
-constexpr int kPaletteLeft = 291;
-constexpr int kPaletteTop = 57;
-
 }  // namespace
 
 Raster drawBaseSheet() {
-    Raster sheet(kWidth, kHeight, kWhite);
+    Raster sheet(kSheetWidth, kSheetHeight, kWhite);
 
     // Painted lightest first, since where lines cross the darker one shows.
     for (int k = 0; k < kThinLinesPerHalf; ++k)
         for (int offset : {0, kSecondHalfOffset}) {
-            sheet.fillColumn(kFirstThinColumn + offset + 8 * k, kGridTop, kGridBottom, kLightGrey);
-            sheet.fillRow(kFirstThinRow + offset + 8 * k, kGridLeft, kGridRight, kLightGrey);
+            sheet.fillColumn(kFirstThinColumn + offset + 8 * k, kFrameTop, kFrameBottom, kLightGrey);
+            sheet.fillRow(kFirstThinRow + offset + 8 * k, kFrameLeft, kFrameRight, kLightGrey);
         }
-    sheet.fill(kCentreColumn, kGridTop, kCentreColumn + kCentreWidth - 1, kGridBottom, kMidGrey);
-    sheet.fill(kGridLeft, kCentreRow, kGridRight, kCentreRow + kCentreWidth - 1, kMidGrey);
+    sheet.fill(kCentreColumn, kFrameTop, kCentreColumn + kCentreWidth - 1, kFrameBottom, kMidGrey);
+    sheet.fill(kFrameLeft, kCentreRow, kFrameRight, kCentreRow + kCentreWidth - 1, kMidGrey);
 
-    sheet.fillColumn(kGridLeft, kGridTop, kGridBottom, kBlack);
-    sheet.fillColumn(kGridRight, kGridTop, kGridBottom, kBlack);
-    sheet.fillRow(kGridTop, 0, kGridRight, kBlack);  // also the preview box's top edge
-    sheet.fillRow(kGridBottom, kGridLeft, kGridRight, kBlack);
+    sheet.fillColumn(kFrameLeft, kFrameTop, kFrameBottom, kBlack);
+    sheet.fillColumn(kFrameRight, kFrameTop, kFrameBottom, kBlack);
+    sheet.fillRow(kFrameTop, 0, kFrameRight, kBlack);  // also the preview box's top edge
+    sheet.fillRow(kFrameBottom, kFrameLeft, kFrameRight, kBlack);
 
     sheet.fillColumn(kPreviewCrossColumn, 1, kPreviewEdge - 1, kLightGrey);
     sheet.fillRow(kPreviewCrossRow, 1, kPreviewEdge - 1, kLightGrey);
     sheet.fillColumn(0, 0, kPreviewEdge, kBlack);
     sheet.fillRow(kPreviewEdge, 0, kPreviewEdge, kBlack);
 
-    drawEmptyStrip(sheet, kPaletteLeft, kPaletteTop, kMidGrey);
+    drawEmptyStrip(sheet, kPaletteColumn.x, kPaletteColumn.y, kMidGrey);
     return sheet;
 }

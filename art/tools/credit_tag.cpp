@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int kWidth = 327;
-constexpr int kHeight = 40;
-
 constexpr std::string_view kLines[] = {
     "Made with Quillmere Pattern Maker",
     "32 x 32 cells, 16 palettes",
@@ -23,7 +20,7 @@ constexpr int kFirstLineTop = 9;
 }  // namespace
 
 Raster drawCreditTag() {
-    Raster tag(kWidth, kHeight, kWhite);
+    Raster tag(kSheetWidth, kCreditTagHeight, kWhite);
     int top = kFirstLineTop;
     for (std::string_view line : kLines) {
         const int width = kCreditFont.textWidth(line);

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int kLayoutSize = 16;
-constexpr int kCellPitch = 5;  // a 1-pixel line and a 4-pixel cell
+constexpr int kIconCellPitch = 5;  // a 1-pixel line and a 4-pixel cell
 constexpr Colour kGridLine = 0x000021;
 
 constexpr Colour kCells[3][3] = {
@@ -25,9 +25,9 @@ Raster drawIcon(int size) {
     Raster icon(size, size, kGridLine);
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column) {
-            const int left = (1 + kCellPitch * column) * scale;
-            const int top = (1 + kCellPitch * row) * scale;
-            icon.fill(left, top, left + (kCellPitch - 1) * scale - 1, top + (kCellPitch - 1) * scale - 1,
+            const int left = (1 + kIconCellPitch * column) * scale;
+            const int top = (1 + kIconCellPitch * row) * scale;
+            icon.fill(left, top, left + (kIconCellPitch - 1) * scale - 1, top + (kIconCellPitch - 1) * scale - 1,
                       kCells[row][column]);
         }
     return icon;

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "raster.h"
-
-constexpr int kStripWidth = 36;
-constexpr int kStripHeight = 200;
+// Sizes and places the editor computes with, so the pictures cannot drift from them.
+#include "sheet_geometry.h"
 
 // The parts every strip shares: the frame in frameGrey, and the transparent
 // corners, the label box and the 15 chip shapes in white. The base sheet
