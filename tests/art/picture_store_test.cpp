@@ -34,19 +34,6 @@ constexpr int kHeight = 7;
 
 const std::uint32_t kPaletteRgb[] = {0xFF0000, 0x00FF00, 0x0000FF, 0x102030, 0xFFFFFF, 0x000000};
 
-int channelsOf(int colourType) {
-    switch (colourType) {
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-            return 2;
-        case PNG_COLOR_TYPE_RGB:
-            return 3;
-        case PNG_COLOR_TYPE_RGB_ALPHA:
-            return 4;
-        default:
-            return 1;
-    }
-}
-
 int paletteEntries(int bitDepth) { return std::min(1 << bitDepth, static_cast<int>(std::size(kPaletteRgb))); }
 
 // A different 8-bit level for every pixel and colour channel.

@@ -4,19 +4,6 @@
 
 namespace {
 
-int channelsOf(int colourType) {
-    switch (colourType) {
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-            return 2;
-        case PNG_COLOR_TYPE_RGB:
-            return 3;
-        case PNG_COLOR_TYPE_RGB_ALPHA:
-            return 4;
-        default:
-            return 1;
-    }
-}
-
 // Packs samples the way PNG stores them: big-endian, narrow ones from the high bit down.
 std::vector<std::uint8_t> packRow(const std::uint16_t* samples, int count, int bitDepth) {
     std::vector<std::uint8_t> row;
@@ -45,6 +32,19 @@ void appendToVector(png_structp png, png_bytep data, png_size_t length) {
 }
 
 }  // namespace
+
+int channelsOf(int colourType) {
+    switch (colourType) {
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            return 2;
+        case PNG_COLOR_TYPE_RGB:
+            return 3;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            return 4;
+        default:
+            return 1;
+    }
+}
 
 std::vector<std::uint8_t> encodeTestPng(const TestPng& image) {
     const int samplesPerRow = image.width * channelsOf(image.colourType);

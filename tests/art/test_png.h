@@ -19,4 +19,7 @@ struct TestPng {
     double gamma = 0;                          // a gAMA chunk when not 0
 };
 
+// Samples per pixel of a PNG colour type.
+int channelsOf(int colourType);
+
 std::vector<std::uint8_t> encodeTestPng(const TestPng& png);
