@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "artwork.h"
@@ -46,23 +45,10 @@ enum class Format { Pattern, Png };
 class EditorTest : public ::testing::Test {
 protected:
     const Document& document() const { return editor_.document(); }
-    const Bytes& pixels(int slot) const { return editor_.pictures().picture(slot)->bytes; }
     Rgb canvasAt(int x, int y) const { return editor_.pictures().readPixel(kSheetCanvasSlot, x, y); }
 
     // Everything a command could change: the document and every picture shown.
-    auto state() const {
-        return std::make_tuple(document().pattern.cells, document().pattern.paletteNumber,
-                               document().leftSlot.colourNumber, document().leftSlot.rgb,
-                               document().rightSlot.colourNumber, document().rightSlot.rgb, pixels(kSheetCanvasSlot),
-                               pixels(kLeftSwatchSlot), pixels(kRightSwatchSlot));
-    }
-    static auto stateOf(const Editor& editor) {
-        const Document& d = editor.document();
-        const PictureStore& p = editor.pictures();
-        return std::make_tuple(d.pattern.cells, d.pattern.paletteNumber, d.leftSlot.colourNumber, d.leftSlot.rgb,
-                               d.rightSlot.colourNumber, d.rightSlot.rgb, p.picture(kSheetCanvasSlot)->bytes,
-                               p.picture(kLeftSwatchSlot)->bytes, p.picture(kRightSwatchSlot)->bytes);
-    }
+    EditorState state() const { return stateOf(editor_); }
 
     void pressCell(MouseButton button, int cx, int cy) {
         const Box cell = cellRect(cx, cy);
@@ -199,7 +185,7 @@ TEST_F(EditorTest, PressesOutsideBothBandsChangeNothing) {
     for (const auto& point : points)
         for (const MouseButton button : {MouseButton::Left, MouseButton::Right})
             editor_.pressOnSheet(button, point[0], point[1]);
-    EXPECT_TRUE(state() == before);
+    EXPECT_EQ(stateDifference(before, state()), "");
     EXPECT_TRUE(ui_.display.empty());
 }
 
@@ -230,7 +216,7 @@ TEST_F(EditorTest, PaletteStepsRedrawEverythingAndStopAtTheLimits) {
         const int p = c.to;
         EXPECT_EQ(document().pattern.paletteNumber, p);
         if (p == c.from) {
-            EXPECT_TRUE(state() == before);
+            EXPECT_EQ(stateDifference(before, state()), "");
             EXPECT_TRUE(ui_.display.empty());
             continue;
         }
@@ -262,7 +248,7 @@ TEST_F(EditorTest, NewAnsweredNoChangesNothing) {
     ASSERT_EQ(ui_.questions.size(), 1u);
     EXPECT_EQ(ui_.questions[0].title, "Resetting");
     EXPECT_EQ(ui_.questions[0].text, "Are you sure?");
-    EXPECT_TRUE(state() == before);
+    EXPECT_EQ(stateDifference(before, state()), "");
     EXPECT_TRUE(ui_.display.empty());
 }
 
@@ -279,7 +265,7 @@ TEST_F(EditorTest, NewAnsweredYesGivesTheStartStateBack) {
 
     FakeEditorUi freshUi;
     const Editor fresh(freshUi);
-    EXPECT_TRUE(state() == stateOf(fresh));
+    EXPECT_EQ(stateDifference(stateOf(fresh), state()), "");
     EXPECT_EQ(document().leftSlot.rgb, paletteColour(1, 14));
     EXPECT_EQ(document().rightSlot.rgb, paletteColour(1, 15));
     ASSERT_FALSE(ui_.display.empty());
@@ -310,14 +296,14 @@ TEST_F(EditorTest, AboutNamesTheProgramAndItsVersion) {
     const std::string& text = ui_.messages[0].text;
     EXPECT_EQ(text.rfind("Quillmere Pattern Maker " QPM_VERSION, 0), 0u) << text;
     EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 1);
-    EXPECT_TRUE(state() == before);
+    EXPECT_EQ(stateDifference(before, state()), "");
     EXPECT_FALSE(editor_.quitRequested());
 }
 
 TEST_F(EditorTest, UnknownMenuIdsDoNothing) {
     const auto before = state();
     for (const int id : {-1, 5, 13101}) editor_.menuChoice(id);
-    EXPECT_TRUE(state() == before);
+    EXPECT_EQ(stateDifference(before, state()), "");
     EXPECT_TRUE(ui_.questions.empty() && ui_.messages.empty() && ui_.dialogs.empty() && ui_.display.empty());
 }
 
@@ -369,7 +355,7 @@ TEST_F(EditorTest, SaveCompletesTheNameAndPicksTheFormatByExtension) {
             EXPECT_EQ(picture->width, kExportWidth);
             EXPECT_EQ(picture->height, kExportHeight);
         }
-        EXPECT_TRUE(state() == before) << "saving changes nothing in the editor";
+        EXPECT_EQ(stateDifference(before, state()), "") << "saving changes nothing in the editor";
     }
 }
 
@@ -458,7 +444,7 @@ TEST_F(EditorTest, FailedSaveSaysWhyAndChangesNothing) {
         EXPECT_GT(ui_.messages[0].text.size(), prefix.size()) << "the reason follows the file name";
         EXPECT_FALSE(fs::exists(dir_ / "missing"));
         EXPECT_TRUE(ui_.questions.empty());
-        EXPECT_TRUE(state() == before);
+        EXPECT_EQ(stateDifference(before, state()), "");
         EXPECT_TRUE(ui_.display.empty());
     }
 }
@@ -474,7 +460,7 @@ TEST_F(EditorTest, LoadOfNothingDoesNothing) {
     EXPECT_EQ(ui_.dialogs[0].initialName, "*.qmpattern");
     EXPECT_EQ(ui_.dialogs[0].filterList, kLoadFilterList);
     EXPECT_EQ(ui_.dialogs[0].filterIndex, 0);
-    EXPECT_TRUE(state() == before);
+    EXPECT_EQ(stateDifference(before, state()), "");
     EXPECT_TRUE(ui_.display.empty());
 }
 
@@ -532,7 +518,7 @@ TEST_F(EditorTest, RefusedLoadSaysWhyAndChangesNothing) {
         const std::string prefix = "Could not load " + name + "\n";
         EXPECT_EQ(ui_.messages[0].text.rfind(prefix, 0), 0u) << ui_.messages[0].text;
         EXPECT_GT(ui_.messages[0].text.size(), prefix.size());
-        EXPECT_TRUE(state() == before);
+        EXPECT_EQ(stateDifference(before, state()), "");
         EXPECT_TRUE(ui_.display.empty());
     }
 }
