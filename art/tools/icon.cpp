@@ -1,5 +1,5 @@
 // The program's icon: a 3 x 3 grid of painted cells in dark grid lines, drawn
-// on a 16-pixel layout and scaled up whole, so that both sizes stay crisp.
+// on a 16-pixel layout and scaled up whole, so that every size stays crisp.
 #include <stdexcept>
 #include <string>
 

@@ -27,7 +27,8 @@ void writeAll(const std::filesystem::path& directory) {
     for (int palette = 1; palette <= kPaletteCount; ++palette)
         write(stripName(palette), drawPaletteStrip(palette), PngChannels::rgba);
     write("credit_tag.png", drawCreditTag(), PngChannels::rgb);
-    for (int size : {16, 32}) write("icon_" + std::to_string(size) + ".png", drawIcon(size), PngChannels::rgb);
+    for (int size : {16, 32, 48, 64, 128, 256})
+        write("icon_" + std::to_string(size) + ".png", drawIcon(size), PngChannels::rgb);
     writeFileBytes((directory / "icon.ico").string(),
                    encodeIco({drawIcon(16), drawIcon(32), drawIcon(48), drawIcon(256)}));
 }

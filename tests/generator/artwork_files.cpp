@@ -17,8 +17,8 @@ const std::vector<ArtworkFile>& artworkFiles() {
         for (int palette = 1; palette <= 16; ++palette)
             list.push_back({paletteStripName(palette), 36, 200, PNG_COLOR_TYPE_RGB_ALPHA});
         list.push_back({"credit_tag.png", 327, 40, PNG_COLOR_TYPE_RGB});
-        list.push_back({"icon_16.png", 16, 16, PNG_COLOR_TYPE_RGB});
-        list.push_back({"icon_32.png", 32, 32, PNG_COLOR_TYPE_RGB});
+        for (int size : kIconSizes)
+            list.push_back({"icon_" + std::to_string(size) + ".png", size, size, PNG_COLOR_TYPE_RGB});
         return list;
     }();
     return files;

@@ -1,5 +1,5 @@
-// The committed Windows icon: a well-formed icon directory whose entries are
-// PNGs of the icon's design at 16, 32, 48 and 256 pixels.
+// The committed icons: every size drawn from the one 16-pixel design, and a
+// Windows icon file whose entries are the PNGs of 16, 32, 48 and 256 pixels.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -71,10 +71,9 @@ TEST(WindowsIcon, DirectoryListsTheFourSizesBackToBack) {
     EXPECT_EQ(expectedOffset, ico.size()) << "entries must fill the file exactly";
 }
 
-TEST(WindowsIcon, EachEntryIsAnOpaquePngOfTheIconDesign) {
+TEST(WindowsIcon, EachEntryDecodesToTheIconPngOfItsSize) {
     const Bytes ico = committedIcon();
     ASSERT_GE(ico.size(), 6u + 4 * 16);
-    ASSERT_EQ(committedImage("icon_16.png").width, 16);
     for (int i = 0; i < int(le16(ico, 4)); ++i) {
         const IconEntry entry = entryAt(ico, i);
         SCOPED_TRACE(entry.width);
@@ -84,17 +83,25 @@ TEST(WindowsIcon, EachEntryIsAnOpaquePngOfTheIconDesign) {
         ASSERT_TRUE(image.has_value()) << "entry is not a PNG";
         ASSERT_EQ(image->width, entry.width);
         ASSERT_EQ(image->height, entry.height);
-        int wrong = 0;
-        for (int y = 0; y < image->height; ++y)
-            for (int x = 0; x < image->width; ++x)
-                wrong += image->rgb(x, y) != scaledIconPixel(entry.width, x, y) || image->alpha(x, y) != 255;
-        EXPECT_EQ(wrong, 0) << "pixels differ from the 16-pixel icon scaled up";
         const std::string sizedName = "icon_" + std::to_string(entry.width) + ".png";
-        if (entry.width <= 32) {
-            const RgbaImage& committed = committedImage(sizedName);
-            ASSERT_EQ(committed.width, entry.width) << sizedName;
-            EXPECT_EQ(committed.bytes, image->bytes) << "differs from " << sizedName;
-        }
+        const RgbaImage& committed = committedImage(sizedName);
+        ASSERT_EQ(committed.width, entry.width) << sizedName;
+        EXPECT_EQ(committed.bytes, image->bytes) << "differs from " << sizedName;
+    }
+}
+
+// Every committed icon size is the 16-pixel design scaled by a whole factor,
+// so no size blurs or loses a grid line.
+TEST(IconPngs, EverySizeIsTheSmallestScaledUp) {
+    ASSERT_EQ(committedImage("icon_16.png").width, 16);
+    for (int size : kIconSizes) {
+        SCOPED_TRACE(size);
+        const RgbaImage& icon = committedImage("icon_" + std::to_string(size) + ".png");
+        ASSERT_EQ(icon.width, size);
+        int wrong = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) wrong += icon.rgb(x, y) != scaledIconPixel(size, x, y);
+        EXPECT_EQ(wrong, 0);
     }
 }
 

@@ -13,9 +13,11 @@ expected=(
   usr/share/applications/org.quillmere.PatternMaker.desktop
   usr/share/metainfo/org.quillmere.PatternMaker.metainfo.xml
   usr/share/mime/packages/org.quillmere.PatternMaker.xml
-  usr/share/icons/hicolor/16x16/apps/org.quillmere.PatternMaker.png
-  usr/share/icons/hicolor/32x32/apps/org.quillmere.PatternMaker.png
 )
+icon_sizes=(16 32 48 64 128 256)
+for size in "${icon_sizes[@]}"; do
+  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/org.quillmere.PatternMaker.png")
+done
 
 # Width and height from a PNG's IHDR chunk.
 png_size() {
@@ -30,7 +32,7 @@ check_root() {
   [ -x "$root/usr/bin/quillmere-pattern-maker" ] || { echo "not executable: usr/bin/quillmere-pattern-maker"; failed=1; }
   desktop-file-validate "$root/usr/share/applications/org.quillmere.PatternMaker.desktop" || failed=1
   appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.quillmere.PatternMaker.metainfo.xml" >/dev/null || failed=1
-  for size in 16 32; do
+  for size in "${icon_sizes[@]}"; do
     [ "$(png_size "$root/usr/share/icons/hicolor/${size}x${size}/apps/org.quillmere.PatternMaker.png")" = "$size $size" ] ||
       { echo "icon is not ${size}x${size}"; failed=1; }
   done
