@@ -8,7 +8,8 @@ PACKAGES=(
   libpng-dev zlib1g-dev
   qt6-base-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  dpkg-dev desktop-file-utils appstream
+  qt6-base-private-dev
+  dpkg-dev desktop-file-utils appstream lintian
 )
 
 missing_packages() {

@@ -13,6 +13,7 @@
 #include "artwork.h"
 #include "file_dialogs.h"
 #include "fitted_font.h"
+#include "palette_number_view.h"
 #include "picture_view.h"
 #include "png_decoder.h"
 #include "window_placement.h"
@@ -33,7 +34,7 @@ const ControlPlace kControlPlaces[] = {
     {ControlId::SheetView, QRect(5, 28, 0, 0), "Sheet"},
     {ControlId::LeftSwatchView, QRect(5, 290, 0, 0), "Left button colour"},
     {ControlId::RightSwatchView, QRect(60, 290, 0, 0), "Right button colour"},
-    {ControlId::PaletteLabel, QRect(5, 330, 75, 20), "Palette number label"},
+    {ControlId::PaletteLabel, QRect(5, 330, 75, 20), "Palette number:"},
     {ControlId::PaletteDownButton, QRect(85, 330, 20, 20), "Previous palette"},
     {ControlId::PaletteNumberView, QRect(105, 330, 20, 20), "Palette number"},
     {ControlId::PaletteUpButton, QRect(125, 330, 20, 20), "Next palette"},
@@ -58,13 +59,21 @@ QStringList paletteNumberTexts() {
     return texts;
 }
 
-QLabel* createLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+// Plain text, left-aligned, with no margins: the control's box is all text.
+QLabel* asPlainText(QLabel* label, const QString& text) {
+    label->setText(text);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setMargin(0);
     label->setIndent(0);
     return label;
+}
+
+QLabel* createLabel(const QString& text, QWidget* parent) { return asPlainText(new QLabel(parent), text); }
+
+// A colour as a screen reader spells it, red first.
+QString colourText(Rgb rgb) {
+    return QString("#%1").arg((rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF), 6, 16, QChar('0')).toUpper();
 }
 
 QPushButton* createButton(const QString& text, QWidget* parent) {
@@ -112,6 +121,11 @@ void EditorWindow::createControls(QWidget* client) {
         controls_[static_cast<int>(place.id)] = widget;
     }
     setTabOrder(control(ControlId::PaletteDownButton), control(ControlId::PaletteUpButton));
+    // Makes the label the number's label for assistive technology too.
+    static_cast<QLabel*>(control(ControlId::PaletteLabel))->setBuddy(paletteNumberView_);
+    describeSheet();
+    describeSwatch(ControlId::LeftSwatchView);
+    describeSwatch(ControlId::RightSwatchView);
 
     // Sized only now that the boxes are known: the default font, made smaller
     // where a text would not fit its box whole.
@@ -128,10 +142,14 @@ void EditorWindow::createControls(QWidget* client) {
 QWidget* EditorWindow::createControl(ControlId id, QWidget* client) {
     const PictureStore& pictures = editor_.pictures();
     switch (id) {
-        case ControlId::OriginMarker:
+        case ControlId::OriginMarker: {
             // Qt gives press positions relative to the control itself, so the
             // marker serves nothing but the ids and the order of creation.
-            return createLabel(QString(), client);
+            // Hidden, it has nothing to offer assistive technology either.
+            QLabel* marker = createLabel(QString(), client);
+            marker->hide();
+            return marker;
+        }
         case ControlId::SheetView: {
             auto* view = new PictureView(pictures, kSheetCanvasSlot, client);
             connect(view, &PictureView::pressed, this, [this](Qt::MouseButton button, QPoint point) {
@@ -147,7 +165,8 @@ QWidget* EditorWindow::createControl(ControlId id, QWidget* client) {
         case ControlId::PaletteLabel:
             return createLabel("Palette number:", client);
         case ControlId::PaletteNumberView:
-            paletteNumberView_ = createLabel(QString::number(editor_.document().pattern.paletteNumber), client);
+            paletteNumberView_ = new PaletteNumberView(client);
+            asPlainText(paletteNumberView_, QString::number(editor_.document().pattern.paletteNumber));
             paletteNumberView_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
             return paletteNumberView_;
         case ControlId::PaletteDownButton:
@@ -188,9 +207,27 @@ void EditorWindow::centreOnScreen() {
 
 void EditorWindow::showPicture(ControlId control) {
     if (QWidget* widget = this->control(control)) widget->update();
+    if (control == ControlId::LeftSwatchView || control == ControlId::RightSwatchView) describeSwatch(control);
 }
 
-void EditorWindow::setPaletteNumberText(const std::string& text) { paletteNumberView_->setText(fromUtf8(text)); }
+void EditorWindow::setPaletteNumberText(const std::string& text) {
+    paletteNumberView_->showNumber(fromUtf8(text));
+    describeSheet();
+}
+
+void EditorWindow::describeSheet() {
+    control(ControlId::SheetView)
+        ->setAccessibleDescription(
+            QString("%1 x %1 pattern in palette %2").arg(kGridSize).arg(editor_.document().pattern.paletteNumber));
+}
+
+void EditorWindow::describeSwatch(ControlId swatch) {
+    const bool left = swatch == ControlId::LeftSwatchView;
+    const BrushSlot& slot = left ? editor_.document().leftSlot : editor_.document().rightSlot;
+    // The colour the swatch shows, which may be sampled before the slot's rgb is.
+    const Rgb shown = editor_.pictures().readPixel(left ? kLeftSwatchSlot : kRightSwatchSlot, 0, 0);
+    control(swatch)->setAccessibleDescription(QString("Colour %1, %2").arg(slot.colourNumber).arg(colourText(shown)));
+}
 
 bool EditorWindow::askYesNo(const std::string& title, const std::string& text) {
     return runMessageBox(this, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) ==

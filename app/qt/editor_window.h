@@ -5,7 +5,7 @@
 
 #include "editor.h"
 
-class QLabel;
+class PaletteNumberView;
 
 // The editor's one window: the eight controls over the editor's pictures, the
 // menu, and the dialogs and questions the editor asks for.
@@ -25,6 +25,10 @@ private:
     QWidget* createControl(ControlId id, QWidget* client);
     void buildMenu();
     void menuChoice(MenuItem item);
+    // What assistive technology reads beside a control's name, kept current
+    // whenever the control's content changes.
+    void describeSheet();
+    void describeSwatch(ControlId swatch);
 
     void showPicture(ControlId control) override;
     void setPaletteNumberText(const std::string& text) override;
@@ -37,5 +41,5 @@ private:
 
     Editor editor_;
     std::array<QWidget*, 8> controls_{};
-    QLabel* paletteNumberView_ = nullptr;
+    PaletteNumberView* paletteNumberView_ = nullptr;
 };
