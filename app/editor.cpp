@@ -16,7 +16,9 @@ const char* const kLoadFilterList = "Quillmere Pattern|*.qmpattern|All files|*.*
 const char* const kPatternExtension = "qmpattern";
 const char* const kAnyExtension = "*";
 
-const char* const kAboutText = "Quillmere Pattern Maker " QPM_VERSION "\nA small editor for 32 x 32 cell patterns.";
+const char* const kAboutText = "Quillmere Pattern Maker " QPM_VERSION
+                               "\nA small editor for 32 x 32 cell patterns, free software under the GNU General "
+                               "Public License, version 3 or later (GPL-3.0-or-later).";
 
 }  // namespace
 

@@ -21,6 +21,12 @@ int main(int, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
 
+    // How the desktop ties the window to its menu entry: Wayland's app id is
+    // the desktop file's id, and X11's WM_CLASS takes the application name,
+    // which the entry's StartupWMClass repeats.
+    QGuiApplication::setDesktopFileName("org.quillmere.PatternMaker");
+    QCoreApplication::setApplicationName("quillmere-pattern-maker");
+
     const QtMessageHandler previousHandler = qInstallMessageHandler(startupMessageHandler);
     QApplication application(qtArgc, qtArgv);
     qInstallMessageHandler(previousHandler);

@@ -296,6 +296,8 @@ TEST_F(EditorTest, AboutNamesTheProgramAndItsVersion) {
     const std::string& text = ui_.messages[0].text;
     EXPECT_EQ(text.rfind("Quillmere Pattern Maker " QPM_VERSION, 0), 0u) << text;
     EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 1);
+    EXPECT_NE(text.find("GNU General Public License, version 3 or later (GPL-3.0-or-later)"), std::string::npos)
+        << text;
     EXPECT_EQ(stateDifference(before, state()), "");
     EXPECT_FALSE(editor_.quitRequested());
 }

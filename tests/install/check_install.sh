@@ -1,7 +1,10 @@
 #!/bin/bash
 # Installs the program into a scratch root twice, by `cmake --install` and from
 # the Debian package CPack builds, and checks that both hold what a desktop
-# needs and that the desktop files validate.
+# needs and that the desktop files validate; that a software centre's catalogue
+# composed from the installed tree keeps the program with its icon; that the
+# window's X11 class is the one the menu entry names; and that lintian finds
+# no error in the package but the two placeholder-address ones (README).
 # Usage: check_install.sh <build-dir>
 set -euo pipefail
 build="$1"
@@ -13,6 +16,9 @@ expected=(
   usr/share/applications/org.quillmere.PatternMaker.desktop
   usr/share/metainfo/org.quillmere.PatternMaker.metainfo.xml
   usr/share/mime/packages/org.quillmere.PatternMaker.xml
+  usr/share/man/man1/quillmere-pattern-maker.1.gz
+  usr/share/doc/quillmere-pattern-maker/copyright
+  usr/share/doc/quillmere-pattern-maker/changelog.gz
 )
 icon_sizes=(16 32 48 64 128 256)
 for size in "${icon_sizes[@]}"; do
@@ -39,8 +45,47 @@ check_root() {
   return $failed
 }
 
+# The catalogue appstreamcli composes from an installed tree, as a
+# distribution's software centre data is made.
+check_catalogue() {
+  local root="$1" out="$scratch/catalogue" catalogue
+  appstreamcli compose --no-net --no-color --origin=check --result-root="$out" "$root" >"$scratch/compose.log" 2>&1 ||
+    { cat "$scratch/compose.log"; return 1; }
+  catalogue=$(zcat "$out"/usr/share/swcatalog/xml/check.xml.gz)
+  grep -q '<id>org.quillmere.PatternMaker</id>' <<<"$catalogue" ||
+    { echo "catalogue lacks the component"; cat "$scratch/compose.log"; return 1; }
+  grep -q '<icon type="cached" width="64" height="64">org.quillmere.PatternMaker.png</icon>' <<<"$catalogue" ||
+    { echo "catalogue lacks the 64 px icon"; return 1; }
+  [ "$(png_size "$out/usr/share/swcatalog/icons/check/64x64/org.quillmere.PatternMaker.png")" = "64 64" ] ||
+    { echo "cached icon is not 64x64"; return 1; }
+}
+
+# The class part of the window's WM_CLASS against the entry's StartupWMClass,
+# on a virtual X server of its own.
+check_window_class() {
+  local root="$1" display_file="$scratch/display" xvfb editor display class wanted
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+  display=":$(cat "$display_file")"
+  DISPLAY="$display" QT_QPA_PLATFORM=xcb "$root/usr/bin/quillmere-pattern-maker" &
+  editor=$!
+  for _ in $(seq 100); do
+    class=$(xprop -display "$display" -name "Quillmere Pattern Maker" WM_CLASS 2>/dev/null) && break
+    sleep 0.1
+  done
+  kill "$editor" "$xvfb" 2>/dev/null || true
+  wait "$editor" "$xvfb" 2>/dev/null || true
+  wanted=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/org.quillmere.PatternMaker.desktop")
+  # WM_CLASS(STRING) = "instance", "class"
+  [ -n "$wanted" ] && [ "$(sed 's/.*, "\(.*\)"$/\1/' <<<"$class")" = "$wanted" ] ||
+    { echo "window class ${class:-not found} does not match StartupWMClass=$wanted"; return 1; }
+}
+
 cmake --install "$build" --prefix "$scratch/installed/usr" >/dev/null
 check_root "$scratch/installed"
+check_catalogue "$scratch/installed"
+check_window_class "$scratch/installed"
 
 (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null)
 deb=$(ls "$scratch"/package/*.deb)
@@ -48,3 +93,13 @@ dpkg-deb --field "$deb" Package | grep -qx quillmere-pattern-maker
 dpkg-deb --field "$deb" Depends | grep -q libqt6widgets6
 dpkg -x "$deb" "$scratch/unpacked"
 check_root "$scratch/unpacked"
+file "$scratch/unpacked/usr/bin/quillmere-pattern-maker" | grep -q ', stripped' ||
+  { echo "the packaged program is not stripped"; exit 1; }
+
+# The project has no mail address yet, so the placeholder's two tags may stay.
+allowed_errors="bogus-mail-host bogus-mail-host-in-debian-changelog"
+# --fail-on none: a non-zero status then means lintian could not check at all.
+lintian --fail-on none --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>/dev/null ||
+  { echo "lintian could not check the package"; exit 1; }
+unexpected=$(awk -v allowed=" $allowed_errors " '$1 == "E:" && index(allowed, " " $3 " ") == 0' "$scratch/lintian.log")
+[ -z "$unexpected" ] || { echo "lintian errors:"; echo "$unexpected"; exit 1; }
