@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <utility>
 
 #include "artwork.h"
 #include "file_dialogs.h"
@@ -37,6 +38,13 @@ const ControlPlace kControlPlaces[] = {
     {ControlId::PaletteDownButton, QRect(85, 330, 20, 20), "Previous palette"},
     {ControlId::PaletteNumberView, QRect(105, 330, 20, 20), "Palette number"},
     {ControlId::PaletteUpButton, QRect(125, 330, 20, 20), "Next palette"},
+};
+
+// The picture controls and the image slot each shows.
+const std::pair<ControlId, int> kPictureControls[] = {
+    {ControlId::SheetView, kSheetCanvasSlot},
+    {ControlId::LeftSwatchView, kLeftSwatchSlot},
+    {ControlId::RightSwatchView, kRightSwatchSlot},
 };
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -175,7 +183,7 @@ void EditorWindow::buildMenu() {
 }
 
 void EditorWindow::menuChoice(MenuItem item) {
-    editor_.menuChoice(static_cast<int>(item));
+    editor_.menuChoice(item);
     if (editor_.quitRequested()) close();
 }
 
@@ -186,8 +194,9 @@ void EditorWindow::centreOnScreen() {
          screen.y() + centredStart(screen.height(), outer.height()));
 }
 
-void EditorWindow::showPicture(ControlId control) {
-    if (QWidget* widget = this->control(control)) widget->update();
+void EditorWindow::showPicture(int slot) {
+    for (const auto& [id, shownSlot] : kPictureControls)
+        if (shownSlot == slot) control(id)->update();
 }
 
 void EditorWindow::setPaletteNumberText(const std::string& text) { paletteNumberView_->setText(fromUtf8(text)); }
