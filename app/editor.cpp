@@ -1,10 +1,10 @@
 #include "editor.h"
 
 #include "artwork.h"
-#include "hit_test.h"
 #include "pattern_file.h"
 #include "png_export.h"
 #include "png_writer.h"
+#include "sheet_hit.h"
 #include "text_ops.h"
 
 namespace {
@@ -54,8 +54,8 @@ void Editor::controlEvent(ControlId control) {
     if (stepped) showPalette();
 }
 
-void Editor::menuChoice(int itemId) {
-    switch (static_cast<MenuItem>(itemId)) {
+void Editor::menuChoice(MenuItem item) {
+    switch (item) {
         case MenuItem::New:
             return newCommand();
         case MenuItem::Save:

@@ -2,15 +2,15 @@
 
 #include <string>
 
+#include "control_id.h"
 #include "editor_ui.h"
 #include "pattern.h"
 #include "picture_store.h"
-#include "picture_views.h"
 #include "renderer.h"
 
 enum class MouseButton { Left, Right };
 
-// The menu items by id, in menu order.
+// The menu items; each value is the item's id, in menu order.
 enum class MenuItem : int { New = 0, Save = 1, Load = 2, Close = 3, About = 4 };
 
 // The whole editor: the document, its pictures and the commands, talking to
@@ -31,9 +31,13 @@ public:
     void pressOnSheet(MouseButton button, int xs, int ys);
     // A push button was activated; only the palette buttons do anything.
     void controlEvent(ControlId control);
-    // Unknown ids do nothing.
-    void menuChoice(int itemId);
+    // A value outside the menu's ids does nothing.
+    void menuChoice(MenuItem item);
 
+private:
+    void newCommand();
+    void closeCommand();
+    void aboutCommand();
     void resetPattern();
     // The path to save to, completed with the chosen entry's extension, or
     // empty when the user cancelled or declined to overwrite.
@@ -42,11 +46,6 @@ public:
     bool confirmOverwrite(const std::string& path);
     void saveCommand();
     void loadCommand();
-
-private:
-    void newCommand();
-    void closeCommand();
-    void aboutCommand();
     void showPalette();
     Sheet sheet() { return Sheet{document_, pictures_, ui_}; }
 

@@ -1,21 +1,9 @@
 #pragma once
 
-// The editor's controls, by id, in the order they are created.
-enum class ControlId : int {
-    OriginMarker = 0,
-    SheetView = 1,
-    LeftSwatchView = 2,
-    RightSwatchView = 3,
-    PaletteLabel = 4,
-    PaletteDownButton = 5,
-    PaletteNumberView = 6,
-    PaletteUpButton = 7,
-};
-
-// The picture controls: told when the picture they show has new pixels.
+// Whoever shows the pictures: told which image slot has new pixels.
 class PictureViews {
 public:
-    virtual void showPicture(ControlId control) = 0;
+    virtual void showPicture(int slot) = 0;
 
 protected:
     ~PictureViews() = default;

@@ -8,9 +8,6 @@
 namespace {
 constexpr Rgb kWhite = 0xFFFFFF;
 
-// A swatch control's id is its image slot minus 15.
-ControlId swatchControl(int slot) { return static_cast<ControlId>(slot - 15); }
-
 void fillCell(PictureStore& pictures, int x, int y, Rgb rgb) {
     const Box cell = cellRect(x, y);
     pictures.fillBox(kSheetCanvasSlot, cell.x, cell.y, cell.width, cell.height, rgb);
@@ -46,7 +43,7 @@ void showPaletteStrip(PictureStore& pictures, int paletteNumber) {
 
 void paintSwatch(Sheet& sheet, int slot, int colourNumber) {
     sheet.pictures.fillBox(slot, 0, 0, kSwatchWidth, kSwatchHeight, sampleColour(sheet.pictures, colourNumber));
-    sheet.views.showPicture(swatchControl(slot));
+    sheet.views.showPicture(slot);
 }
 
 void refreshSwatches(Sheet& sheet) {
@@ -81,7 +78,7 @@ void paintCell(Sheet& sheet, int x, int y, Rgb rgb) {
     refreshSheetView(sheet);
 }
 
-void refreshSheetView(Sheet& sheet) { sheet.views.showPicture(ControlId::SheetView); }
+void refreshSheetView(Sheet& sheet) { sheet.views.showPicture(kSheetCanvasSlot); }
 
 void initSheet(Document& document, PictureStore& pictures) {
     drawFirstPalette(document, pictures);

@@ -45,10 +45,6 @@ constexpr Point kPaletteColumn{291, 57};  // top-left of the current palette str
 constexpr int kSampleX = 308;
 constexpr int sampleY(int colourNumber) { return 11 * colourNumber + 80; }
 
-// The colour numbers whose samples the brushes start with, at start-up and on New.
-constexpr int kFirstLeftColour = 14;
-constexpr int kFirstRightColour = 15;
-
 // Presses here pick a colour.
 constexpr Box kColourBand{294, 91, 29, 162};
 constexpr int kColourPitch = 11;

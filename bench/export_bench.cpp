@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct IgnoredViews final : PictureViews {
-    void showPicture(ControlId) override {}
+    void showPicture(int) override {}
 };
 
 // Every cell painted, in a palette other than the first, as a busy sheet would be.

@@ -15,7 +15,7 @@
 namespace {
 
 struct IgnoredViews final : PictureViews {
-    void showPicture(ControlId) override {}
+    void showPicture(int) override {}
 };
 
 void paletteStep(benchmark::State& state) {

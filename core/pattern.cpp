@@ -2,7 +2,6 @@
 
 namespace {
 constexpr int indexOf(int x, int y) { return x * kGridSize + y; }
-constexpr std::int8_t kBlankColour = 15;
 }  // namespace
 
 std::int8_t cellAt(const Pattern& pattern, int x, int y) { return pattern.cells[indexOf(x, y)]; }
@@ -24,8 +23,8 @@ bool stepPaletteUp(Pattern& pattern) {
 }
 
 void resetDocument(Document& document) {
-    document.leftSlot.colourNumber = 14;
-    document.rightSlot.colourNumber = 15;
-    document.pattern.cells.fill(kBlankColour);
-    document.pattern.paletteNumber = 1;
+    document.leftSlot.colourNumber = kFirstLeftColour;
+    document.rightSlot.colourNumber = kFirstRightColour;
+    document.pattern.cells.fill(static_cast<std::int8_t>(kBlankColour));
+    document.pattern.paletteNumber = kFirstPalette;
 }

@@ -13,6 +13,11 @@ constexpr int kLastPalette = 16;
 constexpr int kFirstColour = 1;
 constexpr int kLastColour = 15;
 
+// The default state: every cell blank, the brushes on these colour numbers.
+constexpr int kBlankColour = 15;
+constexpr int kFirstLeftColour = 14;
+constexpr int kFirstRightColour = 15;
+
 struct Pattern {
     // Column by column: cell [x][y] is cells[x * 32 + y].
     std::array<std::int8_t, kCellCount> cells{};

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <utility>
 
 #include "artwork.h"
 #include "file_dialogs.h"
@@ -38,6 +39,13 @@ const ControlPlace kControlPlaces[] = {
     {ControlId::PaletteDownButton, QRect(85, 330, 20, 20), "Previous palette"},
     {ControlId::PaletteNumberView, QRect(105, 330, 20, 20), "Palette number"},
     {ControlId::PaletteUpButton, QRect(125, 330, 20, 20), "Next palette"},
+};
+
+// The picture controls and the image slot each shows.
+const std::pair<ControlId, int> kPictureControls[] = {
+    {ControlId::SheetView, kSheetCanvasSlot},
+    {ControlId::LeftSwatchView, kLeftSwatchSlot},
+    {ControlId::RightSwatchView, kRightSwatchSlot},
 };
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -194,7 +202,7 @@ void EditorWindow::buildMenu() {
 }
 
 void EditorWindow::menuChoice(MenuItem item) {
-    editor_.menuChoice(static_cast<int>(item));
+    editor_.menuChoice(item);
     if (editor_.quitRequested()) close();
 }
 
@@ -205,9 +213,12 @@ void EditorWindow::centreOnScreen() {
          screen.y() + centredStart(screen.height(), outer.height()));
 }
 
-void EditorWindow::showPicture(ControlId control) {
-    if (QWidget* widget = this->control(control)) widget->update();
-    if (control == ControlId::LeftSwatchView || control == ControlId::RightSwatchView) describeSwatch(control);
+void EditorWindow::showPicture(int slot) {
+    for (const auto& [id, shownSlot] : kPictureControls)
+        if (shownSlot == slot) {
+            control(id)->update();
+            if (id != ControlId::SheetView) describeSwatch(id);
+        }
 }
 
 void EditorWindow::setPaletteNumberText(const std::string& text) {

@@ -30,7 +30,7 @@ private:
     void describeSheet();
     void describeSwatch(ControlId swatch);
 
-    void showPicture(ControlId control) override;
+    void showPicture(int slot) override;
     void setPaletteNumberText(const std::string& text) override;
     bool askYesNo(const std::string& title, const std::string& text) override;
     void showMessage(const std::string& title, const std::string& text) override;

@@ -104,11 +104,11 @@ protected:
 
     void save(const std::string& typed, int chosen) {
         ui_.saveReply = {path(typed), chosen};
-        editor_.menuChoice(static_cast<int>(MenuItem::Save));
+        editor_.menuChoice(MenuItem::Save);
     }
     void load(const std::string& name) {
         ui_.openReply = name.empty() ? std::string() : path(name);
-        editor_.menuChoice(static_cast<int>(MenuItem::Load));
+        editor_.menuChoice(MenuItem::Load);
     }
 
     TempDir dir_;
@@ -154,8 +154,7 @@ TEST_F(EditorTest, ColourPickChangesOnlyThatButtonsSlotAndSwatch) {
         EXPECT_EQ(slot(!left).rgb, otherSlot.rgb);
         EXPECT_EQ(swatch(!left), otherSwatch);
         EXPECT_EQ(editor.pictures().picture(kSheetCanvasSlot)->bytes, canvas);
-        EXPECT_EQ(ui.display,
-                  std::vector<std::string>{shown(left ? ControlId::LeftSwatchView : ControlId::RightSwatchView)});
+        EXPECT_EQ(ui.display, std::vector<std::string>{shown(left ? kLeftSwatchSlot : kRightSwatchSlot)});
     }
 }
 
@@ -166,7 +165,7 @@ TEST_F(EditorTest, CellPaintStoresAndPaintsThePressedButtonsSlot) {
     pressCell(MouseButton::Right, 16, 15);
     EXPECT_EQ(cellAt(document().pattern, 16, 15), 2);
     EXPECT_TRUE(cellShows(16, 15, paletteColour(1, 2)));
-    EXPECT_EQ(ui_.display, std::vector<std::string>{shown(ControlId::SheetView)});
+    EXPECT_EQ(ui_.display, std::vector<std::string>{shown(kSheetCanvasSlot)});
 
     pressCell(MouseButton::Left, 16, 15);
     EXPECT_EQ(cellAt(document().pattern, 16, 15), 14);
@@ -220,9 +219,8 @@ TEST_F(EditorTest, PaletteStepsRedrawEverythingAndStopAtTheLimits) {
             EXPECT_TRUE(ui_.display.empty());
             continue;
         }
-        EXPECT_EQ(ui_.display,
-                  (std::vector<std::string>{"text " + std::to_string(p), shown(ControlId::SheetView),
-                                            shown(ControlId::LeftSwatchView), shown(ControlId::RightSwatchView)}));
+        EXPECT_EQ(ui_.display, (std::vector<std::string>{"text " + std::to_string(p), shown(kSheetCanvasSlot),
+                                                         shown(kLeftSwatchSlot), shown(kRightSwatchSlot)}));
         EXPECT_TRUE(paletteColumnShowsStrip(p));
         EXPECT_TRUE(cellShows(0, 0, paletteColour(p, 14)));
         EXPECT_TRUE(cellShows(31, 31, paletteColour(p, 3)));
@@ -243,7 +241,7 @@ TEST_F(EditorTest, NewAnsweredNoChangesNothing) {
     ui_.display.clear();
     ui_.answers = {false};
 
-    editor_.menuChoice(static_cast<int>(MenuItem::New));
+    editor_.menuChoice(MenuItem::New);
 
     ASSERT_EQ(ui_.questions.size(), 1u);
     EXPECT_EQ(ui_.questions[0].title, "Resetting");
@@ -261,7 +259,7 @@ TEST_F(EditorTest, NewAnsweredYesGivesTheStartStateBack) {
     ui_.display.clear();
     ui_.answers = {true};
 
-    editor_.menuChoice(static_cast<int>(MenuItem::New));
+    editor_.menuChoice(MenuItem::New);
 
     FakeEditorUi freshUi;
     const Editor fresh(freshUi);
@@ -269,10 +267,9 @@ TEST_F(EditorTest, NewAnsweredYesGivesTheStartStateBack) {
     EXPECT_EQ(document().leftSlot.rgb, paletteColour(1, 14));
     EXPECT_EQ(document().rightSlot.rgb, paletteColour(1, 15));
     ASSERT_FALSE(ui_.display.empty());
-    EXPECT_EQ(ui_.display.front(), shown(ControlId::SheetView));
-    EXPECT_EQ(
-        std::vector<std::string>(ui_.display.end() - 3, ui_.display.end()),
-        (std::vector<std::string>{"text 1", shown(ControlId::LeftSwatchView), shown(ControlId::RightSwatchView)}));
+    EXPECT_EQ(ui_.display.front(), shown(kSheetCanvasSlot));
+    EXPECT_EQ(std::vector<std::string>(ui_.display.end() - 3, ui_.display.end()),
+              (std::vector<std::string>{"text 1", shown(kLeftSwatchSlot), shown(kRightSwatchSlot)}));
 }
 
 TEST_F(EditorTest, CloseQuitsOnlyWhenAnsweredYes) {
@@ -280,7 +277,7 @@ TEST_F(EditorTest, CloseQuitsOnlyWhenAnsweredYes) {
         FakeEditorUi ui;
         Editor editor(ui);
         ui.answers = {answer};
-        editor.menuChoice(static_cast<int>(MenuItem::Close));
+        editor.menuChoice(MenuItem::Close);
         ASSERT_EQ(ui.questions.size(), 1u);
         EXPECT_EQ(ui.questions[0].title, "Closing");
         EXPECT_EQ(ui.questions[0].text, "Are you sure you want to quit?");
@@ -290,7 +287,7 @@ TEST_F(EditorTest, CloseQuitsOnlyWhenAnsweredYes) {
 
 TEST_F(EditorTest, AboutNamesTheProgramAndItsVersion) {
     const auto before = state();
-    editor_.menuChoice(static_cast<int>(MenuItem::About));
+    editor_.menuChoice(MenuItem::About);
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_EQ(ui_.messages[0].title, "About");
     const std::string& text = ui_.messages[0].text;
@@ -304,7 +301,7 @@ TEST_F(EditorTest, AboutNamesTheProgramAndItsVersion) {
 
 TEST_F(EditorTest, UnknownMenuIdsDoNothing) {
     const auto before = state();
-    for (const int id : {-1, 5, 13101}) editor_.menuChoice(id);
+    for (const int id : {-1, 5, 13101}) editor_.menuChoice(static_cast<MenuItem>(id));
     EXPECT_EQ(stateDifference(before, state()), "");
     EXPECT_TRUE(ui_.questions.empty() && ui_.messages.empty() && ui_.dialogs.empty() && ui_.display.empty());
 }
@@ -363,7 +360,7 @@ TEST_F(EditorTest, SaveCompletesTheNameAndPicksTheFormatByExtension) {
 
 TEST_F(EditorTest, CancelledSaveWritesNothing) {
     ui_.saveReply = {"", 1};
-    editor_.menuChoice(static_cast<int>(MenuItem::Save));
+    editor_.menuChoice(MenuItem::Save);
     EXPECT_EQ(ui_.dialogs.size(), 1u);
     EXPECT_TRUE(files().empty());
     EXPECT_TRUE(ui_.questions.empty() && ui_.messages.empty());
@@ -480,9 +477,8 @@ TEST_F(EditorTest, LoadShowsTheLoadedPaletteCellsAndSwatchesInOrder) {
     load("saved.bin");
 
     EXPECT_TRUE(ui_.messages.empty());
-    EXPECT_EQ(ui_.display,
-              (std::vector<std::string>{"text 7", shown(ControlId::SheetView), shown(ControlId::LeftSwatchView),
-                                        shown(ControlId::RightSwatchView)}));
+    EXPECT_EQ(ui_.display, (std::vector<std::string>{"text 7", shown(kSheetCanvasSlot), shown(kLeftSwatchSlot),
+                                                     shown(kRightSwatchSlot)}));
     EXPECT_EQ(document().pattern.paletteNumber, 7);
     EXPECT_TRUE(paletteColumnShowsStrip(7));
     for (int x = 0; x < 32; ++x)

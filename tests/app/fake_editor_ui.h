@@ -8,6 +8,8 @@
 
 #include "editor_ui.h"
 
+inline std::string shown(int slot) { return "show " + std::to_string(slot); }
+
 // Records what the editor shows and asks, and answers from prepared replies.
 class FakeEditorUi : public EditorUi {
 public:
@@ -22,7 +24,7 @@ public:
         std::string text;
     };
 
-    // Display changes in order: "text N" and "show <control id>".
+    // Display changes in order: "text N" and "show <image slot>".
     std::vector<std::string> display;
     std::vector<Box> questions;
     std::vector<Box> messages;
@@ -32,9 +34,7 @@ public:
     SaveChoice saveReply;
     std::string openReply;
 
-    void showPicture(ControlId control) override {
-        display.push_back("show " + std::to_string(static_cast<int>(control)));
-    }
+    void showPicture(int slot) override { display.push_back(shown(slot)); }
     void setPaletteNumberText(const std::string& text) override { display.push_back("text " + text); }
     bool askYesNo(const std::string& title, const std::string& text) override {
         questions.push_back({title, text});
@@ -58,5 +58,3 @@ public:
         return openReply;
     }
 };
-
-inline std::string shown(ControlId control) { return "show " + std::to_string(static_cast<int>(control)); }

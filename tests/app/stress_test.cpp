@@ -39,32 +39,19 @@ public:
     void watch(const PictureStore& pictures) {
         pictures_ = &pictures;
         // The window shows every picture when it opens.
-        for (const ControlId control : {ControlId::SheetView, ControlId::LeftSwatchView, ControlId::RightSwatchView})
-            shown[control] = *pictures.picture(slotOf(control));
+        for (const int slot : {kSheetCanvasSlot, kLeftSwatchSlot, kRightSwatchSlot})
+            shown[slot] = *pictures.picture(slot);
     }
-    void showPicture(ControlId control) override {
-        FakeEditorUi::showPicture(control);
-        if (pictures_ && slotOf(control) >= 0) shown[control] = *pictures_->picture(slotOf(control));
+    void showPicture(int slot) override {
+        FakeEditorUi::showPicture(slot);
+        if (pictures_) shown[slot] = *pictures_->picture(slot);
     }
     void setPaletteNumberText(const std::string& text) override {
         FakeEditorUi::setPaletteNumberText(text);
         paletteText = text;
     }
 
-    static int slotOf(ControlId control) {
-        switch (control) {
-            case ControlId::SheetView:
-                return kSheetCanvasSlot;
-            case ControlId::LeftSwatchView:
-                return kLeftSwatchSlot;
-            case ControlId::RightSwatchView:
-                return kRightSwatchSlot;
-            default:
-                return -1;
-        }
-    }
-
-    std::map<ControlId, Picture> shown;
+    std::map<int, Picture> shown;
     std::string paletteText = "1";
 
 private:
@@ -90,8 +77,8 @@ struct Model {
 
 // The redraws after the palette number changed.
 std::vector<std::string> paletteShown(int palette) {
-    return {"text " + std::to_string(palette), shown(ControlId::SheetView), shown(ControlId::LeftSwatchView),
-            shown(ControlId::RightSwatchView)};
+    return {"text " + std::to_string(palette), shown(kSheetCanvasSlot), shown(kLeftSwatchSlot),
+            shown(kRightSwatchSlot)};
 }
 
 // What one command is expected to ask, say and redraw.
@@ -251,12 +238,11 @@ protected:
         int& slot = button == MouseButton::Left ? model_.left : model_.right;
         if (xs >= 294 && xs <= 322 && ys >= 91 && ys <= 252) {
             slot = (ys - 90) / 11 + 1;
-            expected.display = {
-                shown(button == MouseButton::Left ? ControlId::LeftSwatchView : ControlId::RightSwatchView)};
+            expected.display = {shown(button == MouseButton::Left ? kLeftSwatchSlot : kRightSwatchSlot)};
         } else if (xs >= 34 && xs <= 288 && ys >= 1 && ys <= 255) {
             model_.pattern.cells[static_cast<std::size_t>((xs - 34) / 8 * 32 + (ys - 1) / 8)] =
                 static_cast<std::int8_t>(slot);
-            expected.display = {shown(ControlId::SheetView)};
+            expected.display = {shown(kSheetCanvasSlot)};
         }
         return std::string(button == MouseButton::Left ? "left" : "right") + " press at (" + std::to_string(xs) + ", " +
                std::to_string(ys) + ")";
@@ -280,11 +266,10 @@ protected:
         const bool yes = dice_.percent(50);
         ui_.answers = {yes};
         expected.questions.push_back({"Resetting", "Are you sure?"});
-        editor_.menuChoice(static_cast<int>(MenuItem::New));
+        editor_.menuChoice(MenuItem::New);
         if (yes) {
             model_.reset();
-            expected.display = {shown(ControlId::SheetView), "text 1", shown(ControlId::LeftSwatchView),
-                                shown(ControlId::RightSwatchView)};
+            expected.display = {shown(kSheetCanvasSlot), "text 1", shown(kLeftSwatchSlot), shown(kRightSwatchSlot)};
         }
         return yes ? "New, answered Yes" : "New, answered No";
     }
@@ -294,15 +279,15 @@ protected:
             case 0:
                 ui_.answers = {false};
                 expected.questions.push_back({"Closing", "Are you sure you want to quit?"});
-                editor_.menuChoice(static_cast<int>(MenuItem::Close));
+                editor_.menuChoice(MenuItem::Close);
                 return "Close, answered No";
             case 1:
                 expected.messageTitle = "About";
                 expected.messagePrefix = "Quillmere Pattern Maker ";
-                editor_.menuChoice(static_cast<int>(MenuItem::About));
+                editor_.menuChoice(MenuItem::About);
                 return "About";
             default:
-                editor_.menuChoice(5);
+                editor_.menuChoice(static_cast<MenuItem>(5));
                 return "menu item 5";
         }
     }
@@ -311,7 +296,7 @@ protected:
         expected.dialogTitle = "Choose file to save to";
         if (dice_.percent(5)) {
             ui_.saveReply = {"", dice_.below(3)};
-            editor_.menuChoice(static_cast<int>(MenuItem::Save));
+            editor_.menuChoice(MenuItem::Save);
             return "Save, cancelled";
         }
         const std::string& typed = dice_.oneOf(kTypedNames);
@@ -328,7 +313,7 @@ protected:
             what += yes ? ", overwrite answered Yes" : ", overwrite answered No";
         }
         ui_.saveReply = {(dir_ / typed).string(), chosen};
-        editor_.menuChoice(static_cast<int>(MenuItem::Save));
+        editor_.menuChoice(MenuItem::Save);
         if (existing != model_.files.end() && !yes) return what;
 
         const std::string::size_type slash = target.rfind('/');
@@ -365,7 +350,7 @@ protected:
             name = dice_.oneOf(kMissingNames);
         }
         ui_.openReply = name.empty() ? std::string() : (dir_ / name).string();
-        editor_.menuChoice(static_cast<int>(MenuItem::Load));
+        editor_.menuChoice(MenuItem::Load);
 
         const auto found = model_.files.find(name);
         if (found == model_.files.end()) return name.empty() ? "Load, cancelled" : "Load of missing " + name;
@@ -408,9 +393,9 @@ protected:
             if (std::string d = pictureDifference(solidPicture(kSwatchWidth, kSwatchHeight, rgb), *store.picture(slot));
                 !d.empty())
                 return "swatch " + std::to_string(slot) + ": " + d;
-        for (const auto& [control, picture] : ui_.shown)
-            if (std::string d = pictureDifference(*store.picture(ScreenUi::slotOf(control)), picture); !d.empty())
-                return "control " + std::to_string(static_cast<int>(control)) + " shows an old picture: " + d;
+        for (const auto& [slot, picture] : ui_.shown)
+            if (std::string d = pictureDifference(*store.picture(slot), picture); !d.empty())
+                return "the view of slot " + std::to_string(slot) + " shows an old picture: " + d;
         if (ui_.paletteText != std::to_string(p)) return "the palette number shows " + ui_.paletteText;
         if (editor_.quitRequested()) return "the editor wants to quit";
 

@@ -131,7 +131,7 @@ struct Session {
         ui.answers.clear();
         if (overwrite) ui.answers = {true};
         ui.saveReply = {path.string(), 0};
-        editor.saveCommand();
+        editor.menuChoice(MenuItem::Save);
     }
 };
 

@@ -43,7 +43,7 @@ TEST(PaintCell, ChangesExactlyTheCellInteriorAndItsPreviewPixel) {
                 ASSERT_EQ(after[y * kSheetWidth + x], painted ? kPaint : before[y * kSheetWidth + x])
                     << "cell " << c.x << "," << c.y << " pixel " << x << "," << y;
             }
-        EXPECT_EQ(started.views.shown, std::vector<ControlId>{ControlId::SheetView});
+        EXPECT_EQ(started.views.shown, std::vector<int>{kSheetCanvasSlot});
     }
 }
 
@@ -90,7 +90,7 @@ TEST(RedrawAllCells, GivesThePixelsThatPaintCellGives) {
         }
     redrawAllCells(redrawn.sheet);
     EXPECT_EQ(pixelsOf(redrawn.pictures, kSheetCanvasSlot), pixelsOf(painted.pictures, kSheetCanvasSlot));
-    EXPECT_EQ(redrawn.views.shown, std::vector<ControlId>{ControlId::SheetView});
+    EXPECT_EQ(redrawn.views.shown, std::vector<int>{kSheetCanvasSlot});
 }
 
 // A pattern file can bring any byte into a cell; such a cell takes whatever

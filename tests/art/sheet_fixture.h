@@ -8,11 +8,11 @@
 #include "picture_views.h"
 #include "renderer.h"
 
-// Remembers which controls were told to show their picture again, in order.
+// Remembers which pictures were shown again, by slot, in order.
 class RecordingViews final : public PictureViews {
 public:
-    void showPicture(ControlId control) override { shown.push_back(control); }
-    std::vector<ControlId> shown;
+    void showPicture(int slot) override { shown.push_back(slot); }
+    std::vector<int> shown;
 };
 
 // The drawing state as start-up leaves it: artwork loaded, initSheet done.

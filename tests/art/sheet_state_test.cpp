@@ -64,8 +64,7 @@ TEST(New, BringsBackTheStartUpPictures) {
     EXPECT_EQ(started.document.leftSlot.colourNumber, 14);
     EXPECT_EQ(started.document.leftSlot.rgb, fresh.document.leftSlot.rgb);
     EXPECT_EQ(started.document.rightSlot.rgb, fresh.document.rightSlot.rgb);
-    EXPECT_EQ(started.views.shown,
-              (std::vector<ControlId>{ControlId::SheetView, ControlId::LeftSwatchView, ControlId::RightSwatchView}));
+    EXPECT_EQ(started.views.shown, (std::vector<int>{kSheetCanvasSlot, kLeftSwatchSlot, kRightSwatchSlot}));
 }
 
 // The palette step from the start-up sheet to every palette, with cells of
@@ -96,8 +95,7 @@ TEST_P(PaletteStep, RepaintsEveryCellBothSwatchesAndBothSlotColours) {
     EXPECT_EQ(document.rightSlot.rgb, tableColour(palette, 12));
     EXPECT_EQ(pixelsOf(started.pictures, kLeftSwatchSlot), swatchOf(tableColour(palette, 5)));
     EXPECT_EQ(pixelsOf(started.pictures, kRightSwatchSlot), swatchOf(tableColour(palette, 12)));
-    EXPECT_EQ(started.views.shown,
-              (std::vector<ControlId>{ControlId::SheetView, ControlId::LeftSwatchView, ControlId::RightSwatchView}));
+    EXPECT_EQ(started.views.shown, (std::vector<int>{kSheetCanvasSlot, kLeftSwatchSlot, kRightSwatchSlot}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPalette, PaletteStep, testing::Range(kFirstPalette, kLastPalette + 1));
@@ -105,12 +103,12 @@ INSTANTIATE_TEST_SUITE_P(EveryPalette, PaletteStep, testing::Range(kFirstPalette
 struct PickCase {
     int swatchSlot;
     int otherSwatchSlot;
-    ControlId control;
+    int shownSlot;
 };
 
 TEST(ColourPick, FillsOnlyThatSlotsSwatchAndLeavesTheSheetAlone) {
-    for (const PickCase& pick : {PickCase{kLeftSwatchSlot, kRightSwatchSlot, ControlId::LeftSwatchView},
-                                 PickCase{kRightSwatchSlot, kLeftSwatchSlot, ControlId::RightSwatchView}}) {
+    for (const PickCase& pick : {PickCase{kLeftSwatchSlot, kRightSwatchSlot, kLeftSwatchSlot},
+                                 PickCase{kRightSwatchSlot, kLeftSwatchSlot, kRightSwatchSlot}}) {
         StartedSheet started;
         started.document.pattern.paletteNumber = 4;
         showPaletteStrip(started.pictures, 4);
@@ -124,7 +122,7 @@ TEST(ColourPick, FillsOnlyThatSlotsSwatchAndLeavesTheSheetAlone) {
         EXPECT_EQ(pixelsOf(started.pictures, pick.swatchSlot), swatchOf(tableColour(4, 9)));
         EXPECT_EQ(pixelsOf(started.pictures, pick.otherSwatchSlot), otherSwatch);
         EXPECT_EQ(pixelsOf(started.pictures, kSheetCanvasSlot), sheet);
-        EXPECT_EQ(started.views.shown, std::vector<ControlId>{pick.control});
+        EXPECT_EQ(started.views.shown, std::vector<int>{pick.shownSlot});
     }
 }
 

@@ -31,7 +31,7 @@ constexpr int kPaintedColour = 4;  // C64210 in palette 5: red, green and blue a
 
 // Takes the controls' refreshes while the sheet is drawn.
 struct IgnoredViews final : PictureViews {
-    void showPicture(ControlId) override {}
+    void showPicture(int) override {}
 };
 
 class ExportTest : public ::testing::Test {

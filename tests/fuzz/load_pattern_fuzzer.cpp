@@ -19,7 +19,7 @@ public:
     std::string path;
     int messages = 0;
 
-    void showPicture(ControlId) override {}
+    void showPicture(int) override {}
     void setPaletteNumberText(const std::string&) override {}
     bool askYesNo(const std::string&, const std::string&) override { return false; }
     void showMessage(const std::string&, const std::string&) override { ++messages; }
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Pattern before = editor.document().pattern;
     const int messagesBefore = ui.messages;
-    editor.menuChoice(static_cast<int>(MenuItem::Load));
+    editor.menuChoice(MenuItem::Load);
 
     const bool refused = ui.messages != messagesBefore;
     const bool validPalette =

@@ -1,4 +1,4 @@
-#include "hit_test.h"
+#include "sheet_hit.h"
 
 #include "sheet_geometry.h"
 
