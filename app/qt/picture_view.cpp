@@ -22,7 +22,8 @@ void PictureView::paintEvent(QPaintEvent* event) {
     // Wraps the store's pixels without copying them. Drawn into the logical
     // rectangle with the painter's default nearest-pixel scaling, so on a
     // high-density screen each picture pixel becomes a block of one colour.
-    const QImage image(picture->bytes.data(), picture->width, picture->height, picture->stride, QImage::Format_RGB888);
+    const QImage image(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width, picture->height,
+                       static_cast<qsizetype>(sizeof(std::uint32_t)) * picture->width, QImage::Format_RGB32);
     QPainter painter(this);
     painter.drawImage(QRect(contentsRect().topLeft(), image.size()), image);
 }

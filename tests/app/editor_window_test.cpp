@@ -101,10 +101,11 @@ private:
     QString paletteNumberText() { return static_cast<QLabel*>(control(ControlId::PaletteNumberView))->text(); }
     auto state() {
         const Document& d = editor().document();
-        return std::make_tuple(
-            d.pattern.cells, d.pattern.paletteNumber, d.leftSlot.colourNumber, d.leftSlot.rgb, d.rightSlot.colourNumber,
-            d.rightSlot.rgb, editor().pictures().picture(kSheetCanvasSlot)->bytes,
-            editor().pictures().picture(kLeftSwatchSlot)->bytes, editor().pictures().picture(kRightSwatchSlot)->bytes);
+        return std::make_tuple(d.pattern.cells, d.pattern.paletteNumber, d.leftSlot.colourNumber, d.leftSlot.rgb,
+                               d.rightSlot.colourNumber, d.rightSlot.rgb,
+                               editor().pictures().picture(kSheetCanvasSlot)->pixels,
+                               editor().pictures().picture(kLeftSwatchSlot)->pixels,
+                               editor().pictures().picture(kRightSwatchSlot)->pixels);
     }
     QAction* menuAction(const QString& menu, const QString& item) {
         for (QAction* title : window_->menuBar()->actions())
