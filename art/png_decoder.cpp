@@ -36,18 +36,23 @@ struct ReadStructs {
 };
 
 // Every pixel as one word 0xffRRGGBB: in memory, on this little-endian
-// machine, blue, green, red and a filler byte.
+// machine, blue, green, red and a fourth byte. Alpha, where there is any, is
+// kept in that byte and overwritten after the read: a single pass over words,
+// where libpng would strip it and add a filler in two passes over bytes.
 void requestPixelWords(png_structp png, png_infop info) {
     const int colourType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
     if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
     if (bitDepth == 16) png_set_strip_16(png);
-    // Expanding a palette turns its transparency chunk into an alpha channel too.
-    if ((colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS)) png_set_strip_alpha(png);
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     png_set_bgr(png);
+    // Added only to rows that have no alpha, whether from the file or from expanding a transparency chunk.
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+}
+
+void makeOpaque(Picture& picture) {
+    for (std::uint32_t& pixel : picture.pixels) pixel |= 0xFF000000;
 }
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "requestPixelWords lays the bytes out little-endian");
 
@@ -81,6 +86,8 @@ bool decodeInto(png_structp png, png_infop info, MemorySource& source, Picture& 
         for (int row = 0; row < picture.height; ++row)
             png_read_row(png, reinterpret_cast<png_bytep>(picture.row(row)), nullptr);
     png_read_end(png, nullptr);
+    // Alpha is dropped without blending: every pixel keeps its colour.
+    if (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) makeOpaque(picture);
     return true;
 }
 
