@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "png_decoder.h"
 
@@ -34,15 +35,18 @@ RgbRows rgbRows(const Picture& picture) {
 }  // namespace
 
 // Inline: every cell drawn looks its picture up twice.
-inline Picture* PictureStore::find(int slot) {
-    if (!validSlot(slot) || !slots_[slot]) return nullptr;
-    return &*slots_[slot];
+// Attached bytes count only while the slot is empty: whatever fills it
+// afterwards makes them moot.
+inline Picture* PictureStore::find(int slot) const {
+    if (!validSlot(slot)) return nullptr;
+    if (!slots_[slot] && attached_[slot].bytes) {
+        const EncodedPng png = std::exchange(attached_[slot], EncodedPng{});
+        slots_[slot] = decodePngBytes(png.bytes, png.size);
+    }
+    return slots_[slot] ? &*slots_[slot] : nullptr;
 }
 
-const Picture* PictureStore::picture(int slot) const {
-    if (!validSlot(slot) || !slots_[slot]) return nullptr;
-    return &*slots_[slot];
-}
+const Picture* PictureStore::picture(int slot) const { return find(slot); }
 
 void PictureStore::createPicture(int slot, int width, int height) {
     if (!validSlot(slot) || width <= 0 || height <= 0) return;
@@ -59,6 +63,12 @@ bool PictureStore::decodePng(int slot, const std::uint8_t* bytes, std::size_t si
     if (!decoded) return false;
     slots_[slot] = std::move(decoded);
     return true;
+}
+
+void PictureStore::attachPng(int slot, const std::uint8_t* bytes, std::size_t size) {
+    if (!validSlot(slot)) return;
+    slots_[slot].reset();
+    attached_[slot] = {bytes, size};
 }
 
 void PictureStore::drawPicture(int target, int source, int x, int y) {
