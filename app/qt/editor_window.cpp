@@ -188,7 +188,7 @@ void EditorWindow::centreOnScreen() {
 }
 
 void EditorWindow::showPicture(ControlId control) {
-    if (QWidget* widget = this->control(control)) widget->update();
+    if (auto* view = qobject_cast<PictureView*>(this->control(control))) view->showNewPixels();
 }
 
 void EditorWindow::setPaletteNumberText(const std::string& text) { paletteNumberView_->setText(fromUtf8(text)); }
