@@ -32,6 +32,22 @@ RgbRows rgbRows(const Picture& picture) {
     }
     return rows;
 }
+
+// Rows are written four pixels at a time, the last four overlapping those
+// before them where the width is no multiple of four: cells are 7 pixels
+// wide, and a store per pixel or a library call per row cost several times as much.
+struct FourPixels {
+    std::uint32_t pixels[4];
+};
+
+void fillRow(std::uint32_t* out, int count, const FourPixels& four) {
+    if (count < 4) {
+        std::fill(out, out + count, four.pixels[0]);
+        return;
+    }
+    for (int at = 0; at + 4 < count; at += 4) std::memcpy(out + at, four.pixels, sizeof four.pixels);
+    std::memcpy(out + count - 4, four.pixels, sizeof four.pixels);
+}
 }  // namespace
 
 // Inline: every cell drawn looks its picture up twice.
@@ -92,7 +108,8 @@ void PictureStore::fillBox(int target, int x, int y, int width, int height, Rgb 
     const int bottom = std::min(picture->height, y + height);
     if (left >= right || top >= bottom) return;
     const std::uint32_t pixel = pixelOf(rgb);
-    for (int line = top; line < bottom; ++line) std::fill(picture->row(line) + left, picture->row(line) + right, pixel);
+    const FourPixels four{{pixel, pixel, pixel, pixel}};
+    for (int line = top; line < bottom; ++line) fillRow(picture->row(line) + left, right - left, four);
 }
 
 void PictureStore::plotPixel(int target, int x, int y, Rgb rgb) {
