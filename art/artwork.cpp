@@ -1,5 +1,8 @@
 #include "artwork.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -13,14 +16,47 @@ namespace {
 static_assert(std::size(kPaletteStripPngs) == kLastPalette, "one strip per palette");
 static_assert(std::size(kIconPngs) == 2, "icons of 16 and 32 pixels");
 
+constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+std::uint32_t bigEndian32(const std::uint8_t* bytes) {
+    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
 // The pictures are part of the build, so one that does not decode is a broken
 // build, not something a user could mend; with nothing to show, stop at once.
-void decodeBuiltIn(PictureStore& pictures, int slot, PngBytes png) {
-    if (pictures.decodePng(slot, png.data, png.size)) return;
+[[noreturn]] void brokenBuiltIn(int slot) {
     std::fprintf(stderr, "Quillmere Pattern Maker: the built-in picture for image slot %d does not decode.\n", slot);
     std::abort();
 }
+
+void decodeBuiltIn(PictureStore& pictures, int slot, PngBytes png) {
+    if (!pictures.decodePng(slot, png.data, png.size)) brokenBuiltIn(slot);
+}
+
+void attachBuiltIn(PictureStore& pictures, int slot, PngBytes png) {
+    if (!pngIntact(png)) brokenBuiltIn(slot);
+    pictures.attachPng(slot, png.data, png.size);
+}
 }  // namespace
+
+bool pngIntact(PngBytes png) {
+    if (!png.data || png.size < sizeof kSignature ||
+        !std::equal(std::begin(kSignature), std::end(kSignature), png.data))
+        return false;
+    std::size_t at = sizeof kSignature;
+    for (bool first = true;; first = false) {
+        // Length, type, data, CRC; the CRC covers the type and the data.
+        if (png.size - at < 12) return false;
+        const std::uint32_t length = bigEndian32(png.data + at);
+        if (length > png.size - at - 12) return false;
+        const std::uint8_t* type = png.data + at + 4;
+        const uLong crc = crc32(crc32(0, Z_NULL, 0), type, static_cast<uInt>(length + 4));
+        if (crc != bigEndian32(type + 4 + length)) return false;
+        if (first != std::equal(type, type + 4, "IHDR")) return false;
+        at += 12 + length;
+        if (std::equal(type, type + 4, "IEND")) return at == png.size;
+    }
+}
 
 PngBytes baseSheetPng() { return kBaseSheetPngs[0]; }
 PngBytes paletteStripPng(int paletteNumber) { return kPaletteStripPngs[paletteNumber - kFirstPalette]; }
@@ -28,10 +64,12 @@ PngBytes creditTagPng() { return kCreditTagPngs[0]; }
 PngBytes iconPng(int size) { return kIconPngs[size == 16 ? 0 : 1]; }
 
 void loadArtwork(PictureStore& pictures) {
+    // What start-up shows is decoded now, the rest only checked.
     decodeBaseSheet(pictures);
-    for (int palette = kFirstPalette; palette <= kLastPalette; ++palette)
-        decodeBuiltIn(pictures, kFirstPaletteStripSlot + palette - kFirstPalette, paletteStripPng(palette));
-    decodeBuiltIn(pictures, kCreditTagSlot, creditTagPng());
+    decodeBuiltIn(pictures, kFirstPaletteStripSlot, paletteStripPng(kFirstPalette));
+    for (int palette = kFirstPalette + 1; palette <= kLastPalette; ++palette)
+        attachBuiltIn(pictures, kFirstPaletteStripSlot + palette - kFirstPalette, paletteStripPng(palette));
+    attachBuiltIn(pictures, kCreditTagSlot, creditTagPng());
 }
 
 void decodeBaseSheet(PictureStore& pictures) { decodeBuiltIn(pictures, kSheetCanvasSlot, baseSheetPng()); }

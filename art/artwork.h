@@ -16,8 +16,14 @@ PngBytes paletteStripPng(int paletteNumber);  // 1..16
 PngBytes creditTagPng();
 PngBytes iconPng(int size);  // 16 or 32
 
-// Decodes the built-in pictures into slots 0, 1..16 and 19. A picture that
-// fails to decode is a defect of the build: the program stops with a message.
+// Puts the built-in pictures into slots 0, 1..16 and 19: the sheet and the
+// first strip, which start-up shows, decoded; the others checked whole and
+// decoded when first used. A picture that fails either is a defect of the
+// build: the program stops with a message.
 void loadArtwork(PictureStore& pictures);
 // Decodes the base sheet into slot 0 again.
 void decodeBaseSheet(PictureStore& pictures);
+
+// Whether the bytes are a whole PNG: the signature, a header first, an end
+// last, and every chunk matching its CRC. A fraction of a decode's cost.
+bool pngIntact(PngBytes png);

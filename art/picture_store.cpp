@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "png_decoder.h"
 
@@ -10,66 +11,65 @@ constexpr Rgb kWhite = 0xFFFFFF;
 
 bool validSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
 
-std::uint8_t* pixelAt(Picture& picture, int x, int y) {
-    return picture.bytes.data() + static_cast<std::size_t>(y) * picture.stride + 3 * x;
-}
-
-void storeRgb(std::uint8_t* pixel, Rgb rgb) {
-    pixel[0] = static_cast<std::uint8_t>(rgb);
-    pixel[1] = static_cast<std::uint8_t>(rgb >> 8);
-    pixel[2] = static_cast<std::uint8_t>(rgb >> 16);
-}
-
-// Rows of one colour are written eight bytes at a time: cells are only 7
-// pixels wide, and byte stores or a memcpy call per row cost several times
-// the bytes written. Eight pixels are 24 bytes, three words.
-struct ColourWords {
-    std::uint64_t first, second, third;
+// What picture writers are handed: the rows top row first, red-green-blue,
+// each padded to a multiple of four bytes.
+struct RgbRows {
+    int stride;
+    std::vector<std::uint8_t> bytes;
 };
 
-ColourWords colourWords(Rgb rgb) {
-    const std::uint64_t pixel = rgb & 0xFFFFFF;
-    return {pixel | pixel << 24 | pixel << 48, pixel >> 16 | pixel << 8 | pixel << 32 | pixel << 56,
-            pixel >> 8 | pixel << 16 | pixel << 40};
-}
-
-void storeWord(std::uint8_t* out, std::uint64_t word) { std::memcpy(out, &word, sizeof word); }
-
-// Fills rowBytes >= 8 bytes in groups of eight pixels counted back from the
-// row's end, then the first word; both ends are pixel boundaries, so the
-// overlapping stores agree.
-void fillRow(std::uint8_t* out, std::size_t rowBytes, ColourWords words) {
-    std::size_t end = rowBytes;
-    for (; end >= 24; end -= 24) {
-        storeWord(out + end - 8, words.third);
-        storeWord(out + end - 16, words.second);
-        storeWord(out + end - 24, words.first);
+RgbRows rgbRows(const Picture& picture) {
+    RgbRows rows{(3 * picture.width + 3) / 4 * 4, {}};
+    rows.bytes.assign(static_cast<std::size_t>(rows.stride) * picture.height, 0);
+    for (int y = 0; y < picture.height; ++y) {
+        std::uint8_t* out = rows.bytes.data() + static_cast<std::size_t>(y) * rows.stride;
+        const std::uint32_t* in = picture.row(y);
+        for (int x = 0; x < picture.width; ++x, out += 3) {
+            out[0] = static_cast<std::uint8_t>(in[x] >> 16);
+            out[1] = static_cast<std::uint8_t>(in[x] >> 8);
+            out[2] = static_cast<std::uint8_t>(in[x]);
+        }
     }
-    if (end >= 8) storeWord(out + end - 8, words.third);
-    if (end >= 16) storeWord(out + end - 16, words.second);
-    storeWord(out, words.first);
+    return rows;
 }
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "colourWords lays pixels out little-endian");
+
+// Rows are written four pixels at a time, the last four overlapping those
+// before them where the width is no multiple of four: cells are 7 pixels
+// wide, and a store per pixel or a library call per row cost several times as much.
+struct FourPixels {
+    std::uint32_t pixels[4];
+};
+
+void fillRow(std::uint32_t* out, int count, const FourPixels& four) {
+    if (count < 4) {
+        std::fill(out, out + count, four.pixels[0]);
+        return;
+    }
+    for (int at = 0; at + 4 < count; at += 4) std::memcpy(out + at, four.pixels, sizeof four.pixels);
+    std::memcpy(out + count - 4, four.pixels, sizeof four.pixels);
+}
 }  // namespace
 
 // Inline: every cell drawn looks its picture up twice.
-inline Picture* PictureStore::find(int slot) {
-    if (!validSlot(slot) || !slots_[slot]) return nullptr;
-    return &*slots_[slot];
+// Attached bytes count only while the slot is empty: whatever fills it
+// afterwards makes them moot.
+inline Picture* PictureStore::find(int slot) const {
+    if (!validSlot(slot)) return nullptr;
+    if (!slots_[slot] && attached_[slot].bytes) {
+        const EncodedPng png = std::exchange(attached_[slot], EncodedPng{});
+        slots_[slot] = decodePngBytes(png.bytes, png.size);
+    }
+    return slots_[slot] ? &*slots_[slot] : nullptr;
 }
 
-const Picture* PictureStore::picture(int slot) const {
-    if (!validSlot(slot) || !slots_[slot]) return nullptr;
-    return &*slots_[slot];
-}
+const Picture* PictureStore::picture(int slot) const { return find(slot); }
 
 void PictureStore::createPicture(int slot, int width, int height) {
     if (!validSlot(slot) || width <= 0 || height <= 0) return;
     Picture picture;
     picture.width = width;
     picture.height = height;
-    picture.stride = Picture::strideFor(width);
-    picture.bytes.assign(static_cast<std::size_t>(picture.stride) * height, 0);
+    picture.pixels.assign(static_cast<std::size_t>(width) * height, pixelOf(0));
     slots_[slot] = std::move(picture);
 }
 
@@ -81,6 +81,12 @@ bool PictureStore::decodePng(int slot, const std::uint8_t* bytes, std::size_t si
     return true;
 }
 
+void PictureStore::attachPng(int slot, const std::uint8_t* bytes, std::size_t size) {
+    if (!validSlot(slot)) return;
+    slots_[slot].reset();
+    attached_[slot] = {bytes, size};
+}
+
 void PictureStore::drawPicture(int target, int source, int x, int y) {
     Picture* to = find(target);
     const Picture* from = picture(source);
@@ -88,12 +94,9 @@ void PictureStore::drawPicture(int target, int source, int x, int y) {
     const int left = std::max(0, x);
     const int right = std::min(to->width, x + from->width);
     if (left >= right) return;
-    const std::size_t rowBytes = 3 * static_cast<std::size_t>(right - left);
-    for (int row = std::max(0, y); row < std::min(to->height, y + from->height); ++row) {
-        const std::uint8_t* src =
-            from->bytes.data() + static_cast<std::size_t>(row - y) * from->stride + 3 * (left - x);
-        std::memcpy(pixelAt(*to, left, row), src, rowBytes);
-    }
+    const std::size_t rowBytes = sizeof(std::uint32_t) * static_cast<std::size_t>(right - left);
+    for (int row = std::max(0, y); row < std::min(to->height, y + from->height); ++row)
+        std::memcpy(to->row(row) + left, from->row(row - y) + (left - x), rowBytes);
 }
 
 void PictureStore::fillBox(int target, int x, int y, int width, int height, Rgb rgb) {
@@ -104,31 +107,21 @@ void PictureStore::fillBox(int target, int x, int y, int width, int height, Rgb 
     const int top = std::max(0, y);
     const int bottom = std::min(picture->height, y + height);
     if (left >= right || top >= bottom) return;
-    // Locals, not fields: every store below may alias a field as far as the
-    // compiler knows, which would reload it row after row.
-    const std::ptrdiff_t stride = picture->stride;
-    const std::size_t rowBytes = 3 * static_cast<std::size_t>(right - left);
-    std::uint8_t* row = pixelAt(*picture, left, top);
-    if (rowBytes < 8) {
-        for (int line = top; line < bottom; ++line, row += stride)
-            for (std::size_t at = 0; at < rowBytes; at += 3) storeRgb(row + at, rgb);
-        return;
-    }
-    const ColourWords words = colourWords(rgb);
-    for (int line = top; line < bottom; ++line, row += stride) fillRow(row, rowBytes, words);
+    const std::uint32_t pixel = pixelOf(rgb);
+    const FourPixels four{{pixel, pixel, pixel, pixel}};
+    for (int line = top; line < bottom; ++line) fillRow(picture->row(line) + left, right - left, four);
 }
 
 void PictureStore::plotPixel(int target, int x, int y, Rgb rgb) {
     Picture* picture = find(target);
     if (!picture || x < 0 || y < 0 || x >= picture->width || y >= picture->height) return;
-    storeRgb(pixelAt(*picture, x, y), rgb);
+    picture->row(y)[x] = pixelOf(rgb);
 }
 
 Rgb PictureStore::readPixel(int target, int x, int y) const {
     const Picture* picture = this->picture(target);
     if (!picture || x < 0 || y < 0 || x >= picture->width || y >= picture->height) return kWhite;
-    const std::uint8_t* pixel = picture->bytes.data() + static_cast<std::size_t>(y) * picture->stride + 3 * x;
-    return Rgb(pixel[0]) | Rgb(pixel[1]) << 8 | Rgb(pixel[2]) << 16;
+    return rgbOf(picture->row(y)[x]);
 }
 
 void PictureStore::registerWriter(std::uint32_t formatCode, PictureWriter writer) {
@@ -142,7 +135,9 @@ Outcome PictureStore::savePicture(int slot, const std::string& path, std::uint32
     if (!picture) return Outcome::failure("There is no picture to save.");
     if (path.empty()) return Outcome::failure("No file name was given.");
     for (const auto& [code, writer] : writers_)
-        if (code == formatCode)
-            return writer(path, picture->bytes.data(), picture->width, picture->height, picture->stride);
+        if (code == formatCode) {
+            const RgbRows rows = rgbRows(*picture);
+            return writer(path, rows.bytes.data(), picture->width, picture->height, rows.stride);
+        }
     return Outcome::failure("This picture format cannot be written.");
 }

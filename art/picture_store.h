@@ -36,6 +36,10 @@ public:
     void createPicture(int slot, int width, int height);
     // On failure the slot keeps what it held.
     bool decodePng(int slot, const std::uint8_t* bytes, std::size_t size);
+    // The slot's picture becomes these PNG bytes, decoded when the slot is
+    // first used; the bytes must outlive the store. Until then the slot costs
+    // nothing, and if they do not decode it stays empty.
+    void attachPng(int slot, const std::uint8_t* bytes, std::size_t size);
     void drawPicture(int target, int source, int x, int y);
     void fillBox(int target, int x, int y, int width, int height, Rgb rgb);
     void plotPixel(int target, int x, int y, Rgb rgb);
@@ -49,8 +53,15 @@ public:
     Outcome savePicture(int slot, const std::string& path, std::uint32_t formatCode) const;
 
 private:
-    Picture* find(int slot);
+    struct EncodedPng {
+        const std::uint8_t* bytes = nullptr;
+        std::size_t size = 0;
+    };
 
-    std::array<std::optional<Picture>, kSlotCount> slots_;
+    // Decodes an attached PNG on the way, so even reads may fill a slot.
+    Picture* find(int slot) const;
+
+    mutable std::array<std::optional<Picture>, kSlotCount> slots_;
+    mutable std::array<EncodedPng, kSlotCount> attached_;
     std::vector<std::pair<std::uint32_t, PictureWriter>> writers_;
 };

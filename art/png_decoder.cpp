@@ -35,16 +35,26 @@ struct ReadStructs {
     ~ReadStructs() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-void requestEightBitRgb(png_structp png, png_infop info) {
+// Every pixel as one word 0xffRRGGBB: in memory, on this little-endian
+// machine, blue, green, red and a fourth byte. Alpha, where there is any, is
+// kept in that byte and overwritten after the read: a single pass over words,
+// where libpng would strip it and add a filler in two passes over bytes.
+void requestPixelWords(png_structp png, png_infop info) {
     const int colourType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
     if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
     if (bitDepth == 16) png_set_strip_16(png);
-    // Expanding a palette turns its transparency chunk into an alpha channel too.
-    if ((colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS)) png_set_strip_alpha(png);
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    // Added only to rows that have no alpha, whether from the file or from expanding a transparency chunk.
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
 }
+
+void makeOpaque(Picture& picture) {
+    for (std::uint32_t& pixel : picture.pixels) pixel |= 0xFF000000;
+}
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "requestPixelWords lays the bytes out little-endian");
 
 // libpng leaves this function by longjmp on an error, so nothing in it may
 // need a destructor: everything it fills is owned by the caller.
@@ -61,22 +71,23 @@ bool decodeInto(png_structp png, png_infop info, MemorySource& source, Picture& 
     // the inflated rows would check them again, at up to a third of the time.
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
-    requestEightBitRgb(png, info);
+    requestPixelWords(png, info);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (png_get_rowbytes(png, info) != 3 * width) return false;
+    if (png_get_rowbytes(png, info) != sizeof(std::uint32_t) * width) return false;
 
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
-    picture.stride = Picture::strideFor(picture.width);
-    picture.bytes.assign(static_cast<std::size_t>(picture.stride) * height, 0);
+    picture.pixels.assign(static_cast<std::size_t>(width) * height, 0);
     for (int pass = 0; pass < passes; ++pass)
-        for (png_uint_32 row = 0; row < height; ++row)
-            png_read_row(png, picture.bytes.data() + static_cast<std::size_t>(row) * picture.stride, nullptr);
+        for (int row = 0; row < picture.height; ++row)
+            png_read_row(png, reinterpret_cast<png_bytep>(picture.row(row)), nullptr);
     png_read_end(png, nullptr);
+    // Alpha is dropped without blending: every pixel keeps its colour.
+    if (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) makeOpaque(picture);
     return true;
 }
 

@@ -18,15 +18,11 @@ constexpr int kPictureHeight = 257;
 
 // Computed, not loaded: the floor should not depend on any file or image plugin.
 QImage checkerPicture() {
-    QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB888);
+    // The screen's own pixel format, which Qt paints without converting.
+    QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
     for (int y = 0; y < kPictureHeight; ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < kPictureWidth; ++x) {
-            const uchar level = ((x / 8 + y / 8) % 2) ? 0xc0 : 0x40;
-            row[3 * x] = level;
-            row[3 * x + 1] = static_cast<uchar>(x);
-            row[3 * x + 2] = static_cast<uchar>(y);
-        }
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < kPictureWidth; ++x) row[x] = qRgb(((x / 8 + y / 8) % 2) ? 0xc0 : 0x40, x & 0xFF, y & 0xFF);
     }
     return image;
 }

@@ -49,8 +49,10 @@ std::vector<std::uint8_t> rawRows(const PictureStore& pictures, std::initializer
         const Picture& picture = *pictures.picture(slot);
         for (int y = 0; y < picture.height; ++y) {
             raw.push_back(0);
-            const auto row = picture.bytes.begin() + static_cast<std::ptrdiff_t>(y) * picture.stride;
-            raw.insert(raw.end(), row, row + 3 * picture.width);
+            for (int x = 0; x < picture.width; ++x) {
+                const Rgb rgb = rgbOf(picture.row(y)[x]);
+                raw.insert(raw.end(), {std::uint8_t(rgb), std::uint8_t(rgb >> 8), std::uint8_t(rgb >> 16)});
+            }
         }
     }
     return raw;

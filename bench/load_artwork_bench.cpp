@@ -1,5 +1,6 @@
 // Decoding the built-in artwork against its floor: zlib inflating the same
-// PNGs' image data, which every decoder must do.
+// PNGs' image data, which every decoder must do. And what start-up pays of
+// it: decoding what is shown at once, checking the rest.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -52,10 +53,21 @@ std::vector<PngBytes> loadedPngs() {
     return pngs;
 }
 
+void loadArtworkAtStartup(benchmark::State& state) {
+    PictureStore pictures;
+    for (auto _ : state) {
+        loadArtwork(pictures);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Loading and then using every picture, which decodes the ones put off.
 void loadAllArtwork(benchmark::State& state) {
     PictureStore pictures;
     for (auto _ : state) {
         loadArtwork(pictures);
+        for (int slot = kSheetCanvasSlot; slot <= kCreditTagSlot; ++slot)
+            benchmark::DoNotOptimize(pictures.picture(slot));
         benchmark::ClobberMemory();
     }
 }
@@ -77,6 +89,7 @@ void inflateSameImageData(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(loadArtworkAtStartup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(loadAllArtwork)->Unit(benchmark::kMicrosecond);
 BENCHMARK(inflateSameImageData)->Unit(benchmark::kMicrosecond);
 

@@ -37,11 +37,11 @@ void paletteStep(benchmark::State& state) {
 }
 
 void copyCanvas(benchmark::State& state) {
-    const std::size_t size = static_cast<std::size_t>(kSheetWidth) * kSheetHeight * 3;
-    const std::vector<std::uint8_t> from(size, 0x5A);
-    std::vector<std::uint8_t> to(size);
+    const std::size_t size = static_cast<std::size_t>(kSheetWidth) * kSheetHeight;
+    const std::vector<std::uint32_t> from(size, 0xFF5A5A5A);
+    std::vector<std::uint32_t> to(size);
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), size);
+        std::memcpy(to.data(), from.data(), size * sizeof(std::uint32_t));
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }

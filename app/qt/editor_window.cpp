@@ -55,8 +55,9 @@ QIcon programIcon() {
     for (const int size : {16, 32}) {
         const PngBytes png = iconPng(size);
         if (const auto picture = decodePngBytes(png.data, png.size))
-            icon.addPixmap(QPixmap::fromImage(QImage(picture->bytes.data(), picture->width, picture->height,
-                                                     picture->stride, QImage::Format_RGB888)));
+            icon.addPixmap(QPixmap::fromImage(
+                QImage(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width, picture->height,
+                       static_cast<qsizetype>(sizeof(std::uint32_t)) * picture->width, QImage::Format_RGB32)));
     }
     return icon;
 }
@@ -216,7 +217,7 @@ void EditorWindow::centreOnScreen() {
 void EditorWindow::showPicture(int slot) {
     for (const auto& [id, shownSlot] : kPictureControls)
         if (shownSlot == slot) {
-            control(id)->update();
+            static_cast<PictureView*>(control(id))->showNewPixels();
             if (id != ControlId::SheetView) describeSwatch(id);
         }
 }

@@ -2,27 +2,51 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <cmath>
 
 namespace {
-// Below this no text is legible anyway; it also ends the search.
+// Below this no text is legible anyway.
 constexpr double kSmallestPointSize = 5.0;
 constexpr double kPointStep = 0.5;
+
+// Glyphs may reach past their advance (italic overhang, side bearings).
+int textWidth(const QFontMetrics& metrics, const QString& text) {
+    return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
+}
+
+// How much the font must shrink for every text to fit: 1 or more when they
+// all fit already. Each size asked of the font database loads a font engine,
+// so one measurement is scaled rather than sizes tried one after another.
+double fitRatio(const QFont& font, const QStringList& texts, QSize box) {
+    const QFontMetrics metrics(font);
+    double ratio = double(box.height()) / std::max(1, metrics.height());
+    for (const QString& text : texts)
+        ratio = std::min(ratio, double(box.width()) / std::max(1, textWidth(metrics, text)));
+    return ratio;
+}
+
+// Hinting rounds glyphs to whole pixels, so text does not shrink exactly in
+// proportion: the size is rounded down to a half point, and one step more if
+// the rounding alone changed nothing.
+double shrunkSize(double pointSize, double ratio) {
+    double size = std::floor(pointSize * ratio / kPointStep) * kPointStep;
+    if (size >= pointSize) size = pointSize - kPointStep;
+    return std::max(kSmallestPointSize, size);
+}
 }  // namespace
 
 bool textFits(const QFont& font, const QString& text, QSize box) {
     const QFontMetrics metrics(font);
-    // Glyphs may reach past their advance (italic overhang, side bearings).
-    const int width = std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
-    return width <= box.width() && metrics.height() <= box.height();
+    return textWidth(metrics, text) <= box.width() && metrics.height() <= box.height();
 }
 
 QFont fittedFont(const QFont& font, const QStringList& texts, QSize box) {
     QFont fitted = font;
-    const auto allFit = [&] {
-        return std::all_of(texts.begin(), texts.end(),
-                           [&](const QString& text) { return textFits(fitted, text, box); });
-    };
-    while (!allFit() && fitted.pointSizeF() - kPointStep >= kSmallestPointSize)
-        fitted.setPointSizeF(fitted.pointSizeF() - kPointStep);
+    // The measurement at the given size, then one check at the scaled size.
+    for (int measurement = 0; measurement < 2; ++measurement) {
+        const double ratio = fitRatio(fitted, texts, box);
+        if (ratio >= 1 || fitted.pointSizeF() <= kSmallestPointSize) break;
+        fitted.setPointSizeF(shrunkSize(fitted.pointSizeF(), ratio));
+    }
     return fitted;
 }

@@ -9,20 +9,27 @@ PictureView::PictureView(const PictureStore& pictures, int slot, QWidget* parent
     : QFrame(parent), pictures_(pictures), slot_(slot) {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);  // WinPanel is 2 pixels wide
     setFocusPolicy(Qt::NoFocus);
+    // The frame and the picture cover every pixel, so nothing beneath needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     const Picture* picture = pictures_.picture(slot_);
     const int frame = 2 * frameWidth();
     setFixedSize(picture ? picture->width + frame : frame, picture ? picture->height + frame : frame);
 }
 
+void PictureView::showNewPixels() { update(contentsRect()); }
+
 void PictureView::paintEvent(QPaintEvent* event) {
-    QFrame::paintEvent(event);
+    // The style draws the frame as lines, at many times the cost of the
+    // picture, so it is drawn only when part of it needs painting.
+    if (!contentsRect().contains(event->rect())) QFrame::paintEvent(event);
     // Looked up on every paint: New replaces the sheet's picture with a new one.
     const Picture* picture = pictures_.picture(slot_);
     if (!picture) return;
     // Wraps the store's pixels without copying them. Drawn into the logical
     // rectangle with the painter's default nearest-pixel scaling, so on a
     // high-density screen each picture pixel becomes a block of one colour.
-    const QImage image(picture->bytes.data(), picture->width, picture->height, picture->stride, QImage::Format_RGB888);
+    const QImage image(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width, picture->height,
+                       static_cast<qsizetype>(sizeof(std::uint32_t)) * picture->width, QImage::Format_RGB32);
     QPainter painter(this);
     painter.drawImage(QRect(contentsRect().topLeft(), image.size()), image);
 }

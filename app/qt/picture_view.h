@@ -12,6 +12,9 @@ class PictureView : public QFrame {
 public:
     PictureView(const PictureStore& pictures, int slot, QWidget* parent);
 
+    // Repaints the picture, which has new pixels; the frame stays as it is.
+    void showNewPixels();
+
 signals:
     // A left or right button went down at this picture pixel (which may lie
     // on the frame, outside the picture).

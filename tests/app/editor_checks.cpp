@@ -25,21 +25,9 @@ Picture decoded(const PngBytes& png) {
     return *picture;
 }
 
-std::uint8_t* pixelAt(Picture& picture, int x, int y) {
-    return picture.bytes.data() + static_cast<std::size_t>(y) * picture.stride + 3 * x;
-}
+Rgb rgbAt(const Picture& picture, int x, int y) { return rgbOf(picture.row(y)[x]); }
 
-Rgb rgbAt(const Picture& picture, int x, int y) {
-    const std::uint8_t* p = picture.bytes.data() + static_cast<std::size_t>(y) * picture.stride + 3 * x;
-    return Rgb(p[0]) | Rgb(p[1]) << 8 | Rgb(p[2]) << 16;
-}
-
-void setRgb(Picture& picture, int x, int y, Rgb rgb) {
-    std::uint8_t* p = pixelAt(picture, x, y);
-    p[0] = static_cast<std::uint8_t>(rgb);
-    p[1] = static_cast<std::uint8_t>(rgb >> 8);
-    p[2] = static_cast<std::uint8_t>(rgb >> 16);
-}
+void setRgb(Picture& picture, int x, int y, Rgb rgb) { picture.row(y)[x] = pixelOf(rgb); }
 
 void copyInto(Picture& target, const Picture& source, int left, int top) {
     for (int y = 0; y < source.height; ++y)
@@ -185,9 +173,8 @@ Picture ExpectedPictures::sheet(const Pattern& pattern) const {
         for (int y = 0; y < kGridSize; ++y) {
             const Rgb rgb = colour(pattern.paletteNumber, cellAt(pattern, x, y));
             const Box cell = cellRect(x, y);
-            for (int column = cell.x; column < cell.x + cell.width; ++column) setRgb(sheet, column, cell.y, rgb);
-            for (int row = cell.y + 1; row < cell.y + cell.height; ++row)
-                std::memcpy(pixelAt(sheet, cell.x, row), pixelAt(sheet, cell.x, cell.y), 3 * cell.width);
+            for (int row = cell.y; row < cell.y + cell.height; ++row)
+                for (int column = cell.x; column < cell.x + cell.width; ++column) setRgb(sheet, column, row, rgb);
             const Point preview = previewPixel(x, y);
             setRgb(sheet, preview.x, preview.y, rgb);
         }
@@ -205,10 +192,7 @@ Picture solidPicture(int width, int height, Rgb rgb) {
     Picture picture;
     picture.width = width;
     picture.height = height;
-    picture.stride = Picture::strideFor(width);
-    picture.bytes.assign(static_cast<std::size_t>(picture.stride) * height, 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) setRgb(picture, x, y, rgb);
+    picture.pixels.assign(static_cast<std::size_t>(width) * height, pixelOf(rgb));
     return picture;
 }
 
@@ -221,13 +205,11 @@ std::string rrggbb(Rgb rgb) {
 namespace {
 // The first pixel that differs, or false when none does.
 bool firstDifference(const Picture& expected, const Picture& actual, int& px, int& py) {
-    const std::size_t rowBytes = 3 * static_cast<std::size_t>(expected.width);
     for (int y = 0; y < expected.height; ++y) {
-        const std::uint8_t* e = expected.bytes.data() + static_cast<std::size_t>(y) * expected.stride;
-        const std::uint8_t* a = actual.bytes.data() + static_cast<std::size_t>(y) * actual.stride;
-        if (std::memcmp(e, a, rowBytes) == 0) continue;
+        const std::uint32_t* e = expected.row(y);
+        const std::uint32_t* a = actual.row(y);
         for (int x = 0; x < expected.width; ++x)
-            if (std::memcmp(e + 3 * x, a + 3 * x, 3) != 0) {
+            if (e[x] != a[x]) {
                 px = x;
                 py = y;
                 return true;
@@ -238,8 +220,7 @@ bool firstDifference(const Picture& expected, const Picture& actual, int& px, in
 
 std::string sizeDifference(const Picture& expected, const Picture& actual) {
     if (expected.width == actual.width && expected.height == actual.height &&
-        actual.bytes.size() >= static_cast<std::size_t>(actual.stride) * actual.height &&
-        actual.stride >= 3 * actual.width)
+        actual.pixels.size() == static_cast<std::size_t>(actual.width) * actual.height)
         return std::string();
     return "the picture is " + std::to_string(actual.width) + " x " + std::to_string(actual.height) + ", expected " +
            std::to_string(expected.width) + " x " + std::to_string(expected.height);
@@ -261,10 +242,7 @@ std::string partDifference(const Picture& expected, const Picture& whole, int le
     if (left < 0 || top < 0 || left + expected.width > whole.width || top + expected.height > whole.height)
         return "the picture is too small";
     for (int y = 0; y < expected.height; ++y) {
-        const std::uint8_t* row = whole.bytes.data() + static_cast<std::size_t>(top + y) * whole.stride + 3 * left;
-        if (std::memcmp(row, expected.bytes.data() + static_cast<std::size_t>(y) * expected.stride,
-                        3 * static_cast<std::size_t>(expected.width)) == 0)
-            continue;
+        if (std::equal(expected.row(y), expected.row(y) + expected.width, whole.row(top + y) + left)) continue;
         for (int x = 0; x < expected.width; ++x)
             if (rgbAt(whole, left + x, top + y) != rgbAt(expected, x, y))
                 return "pixel (" + std::to_string(left + x) + ", " + std::to_string(top + y) + ") is " +

@@ -77,10 +77,7 @@ protected:
         const auto strip = decodePngBytes(png.data, png.size);
         for (int y = 0; y < kStripHeight; ++y)
             for (int x = 0; x < kStripWidth; ++x) {
-                const std::uint8_t* s = strip->bytes.data() + y * strip->stride + 3 * x;
-                if (canvasAt(kPaletteColumn.x + x, kPaletteColumn.y + y) !=
-                    (Rgb(s[0]) | Rgb(s[1]) << 8 | Rgb(s[2]) << 16))
-                    return false;
+                if (canvasAt(kPaletteColumn.x + x, kPaletteColumn.y + y) != rgbOf(strip->row(y)[x])) return false;
             }
         return true;
     }
@@ -139,11 +136,11 @@ TEST_F(EditorTest, ColourPickChangesOnlyThatButtonsSlotAndSwatch) {
             return ofLeft ? editor.document().leftSlot : editor.document().rightSlot;
         };
         const auto swatch = [&](bool ofLeft) {
-            return editor.pictures().picture(ofLeft ? kLeftSwatchSlot : kRightSwatchSlot)->bytes;
+            return editor.pictures().picture(ofLeft ? kLeftSwatchSlot : kRightSwatchSlot)->pixels;
         };
         const BrushSlot otherSlot = slot(!left);
-        const Bytes otherSwatch = swatch(!left);
-        const Bytes canvas = editor.pictures().picture(kSheetCanvasSlot)->bytes;
+        const std::vector<std::uint32_t> otherSwatch = swatch(!left);
+        const std::vector<std::uint32_t> canvas = editor.pictures().picture(kSheetCanvasSlot)->pixels;
 
         editor.pressOnSheet(left ? MouseButton::Left : MouseButton::Right, 300, 120);  // colour 3: rows 113..123
 
@@ -153,7 +150,7 @@ TEST_F(EditorTest, ColourPickChangesOnlyThatButtonsSlotAndSwatch) {
         EXPECT_EQ(slot(!left).colourNumber, otherSlot.colourNumber);
         EXPECT_EQ(slot(!left).rgb, otherSlot.rgb);
         EXPECT_EQ(swatch(!left), otherSwatch);
-        EXPECT_EQ(editor.pictures().picture(kSheetCanvasSlot)->bytes, canvas);
+        EXPECT_EQ(editor.pictures().picture(kSheetCanvasSlot)->pixels, canvas);
         EXPECT_EQ(ui.display, std::vector<std::string>{shown(left ? kLeftSwatchSlot : kRightSwatchSlot)});
     }
 }

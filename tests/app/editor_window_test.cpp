@@ -101,10 +101,11 @@ private:
     QString paletteNumberText() { return static_cast<QLabel*>(control(ControlId::PaletteNumberView))->text(); }
     auto state() {
         const Document& d = editor().document();
-        return std::make_tuple(
-            d.pattern.cells, d.pattern.paletteNumber, d.leftSlot.colourNumber, d.leftSlot.rgb, d.rightSlot.colourNumber,
-            d.rightSlot.rgb, editor().pictures().picture(kSheetCanvasSlot)->bytes,
-            editor().pictures().picture(kLeftSwatchSlot)->bytes, editor().pictures().picture(kRightSwatchSlot)->bytes);
+        return std::make_tuple(d.pattern.cells, d.pattern.paletteNumber, d.leftSlot.colourNumber, d.leftSlot.rgb,
+                               d.rightSlot.colourNumber, d.rightSlot.rgb,
+                               editor().pictures().picture(kSheetCanvasSlot)->pixels,
+                               editor().pictures().picture(kLeftSwatchSlot)->pixels,
+                               editor().pictures().picture(kRightSwatchSlot)->pixels);
     }
     QAction* menuAction(const QString& menu, const QString& item) {
         for (QAction* title : window_->menuBar()->actions())
@@ -244,6 +245,35 @@ private slots:
         oneStepLarger.setPointSizeF(shrunk.pointSizeF() + 0.5);
         QVERIFY(!textFits(oneStepLarger, "Palette number:", QSize(75, 20)));
         QCOMPARE(fittedFont(big, {"1"}, QSize(200, 100)).pointSizeF(), 30.0);
+        // No box makes it smaller than 5 points, where text stops being legible.
+        QCOMPARE(fittedFont(big, {"Palette number:"}, QSize(10, 4)).pointSizeF(), 5.0);
+    }
+
+    // The size is scaled from one measurement, and hinting keeps text from
+    // shrinking exactly in proportion: whatever the box, the texts fit, and
+    // the size is at most half a point below the largest that fits.
+    void fittedFontFitsEveryBoxAndShrinksLittleMore_data() {
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QStringList>("texts");
+        for (const QSize box : {QSize(60, 20), QSize(56, 12), QSize(74, 40), QSize(89, 20), QSize(137, 40)})
+            QTest::addRow("label in %dx%d", box.width(), box.height()) << box << QStringList{"Palette number:"};
+        QTest::newRow("numbers in a low box") << QSize(60, 9) << QStringList{"1", "9", "16"};
+        QTest::newRow("widest of several") << QSize(60, 40) << QStringList{"<", "Palette number:", "16"};
+    }
+    void fittedFontFitsEveryBoxAndShrinksLittleMore() {
+        QFETCH(QSize, box);
+        QFETCH(QStringList, texts);
+        QFont big = QApplication::font();
+        big.setPointSizeF(30);
+        const QFont fitted = fittedFont(big, texts, box);
+        QFont oneSizeLarger = fitted;
+        oneSizeLarger.setPointSizeF(fitted.pointSizeF() + 1.0);
+        bool largerFits = true;
+        for (const QString& text : texts) {
+            QVERIFY2(textFits(fitted, text, box), qPrintable(text));
+            largerFits = largerFits && textFits(oneSizeLarger, text, box);
+        }
+        QVERIFY(!largerFits);
     }
 
     void tabMovesFocusBetweenThePaletteButtonsOnly() {

@@ -26,6 +26,12 @@ TEST(LoadArtwork, PutsEachPictureInItsSlotAndNothingElsewhere) {
         EXPECT_EQ(pictures.picture(slot), nullptr) << "slot " << slot;
 }
 
+TEST(LoadArtwork, EveryBuiltInPictureIsIntact) {
+    std::vector<PngBytes> pngs{baseSheetPng(), creditTagPng(), iconPng(16), iconPng(32)};
+    for (int palette = 1; palette <= 16; ++palette) pngs.push_back(paletteStripPng(palette));
+    for (const PngBytes& png : pngs) EXPECT_TRUE(pngIntact(png)) << png.size << " bytes";
+}
+
 TEST(DecodeBaseSheet, ReplacesAPaintedCanvasWithTheBaseSheet) {
     PictureStore pictures;
     loadArtwork(pictures);

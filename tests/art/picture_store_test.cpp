@@ -1,12 +1,14 @@
 // The image facility: PNG decoding into slots, reads outside pictures, clipping.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "artwork.h"
 #include "picture_store.h"
 #include "sheet_fixture.h"
 #include "test_png.h"
@@ -167,6 +169,27 @@ const BrokenCase kBrokenCases[] = {
      }},
 };
 
+// Damage a decoder might still read through, which the whole-file check must see.
+const BrokenCase kQuietlyBrokenCases[] = {
+    {"imageDataByteFlipped",
+     [](std::vector<std::uint8_t> png) {
+         png[png.size() - 12 - 5] ^= 0x01;  // the last byte of the last image data chunk
+         return png;
+     }},
+    {"bytesAfterTheEnd",
+     [](std::vector<std::uint8_t> png) {
+         png.push_back(0);
+         return png;
+     }},
+    {"headerNotFirst",
+     [](std::vector<std::uint8_t> png) {
+         png[12] = 'i';  // IHDR becomes an ancillary chunk, CRC mended so only the order is wrong
+         const std::uint32_t crc = crc32(crc32(0, Z_NULL, 0), png.data() + 12, 4 + 13);
+         for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+         return png;
+     }},
+};
+
 class DecodeBrokenPng : public testing::TestWithParam<BrokenCase> {};
 
 TEST_P(DecodeBrokenPng, FailsAndLeavesTheSlotAsItWas) {
@@ -186,6 +209,84 @@ TEST_P(DecodeBrokenPng, FailsAndLeavesTheSlotAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(TruncatedAndGarbage, DecodeBrokenPng, testing::ValuesIn(kBrokenCases),
                          [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+class CheckBrokenPng : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(CheckBrokenPng, IsNotIntact) {
+    const std::vector<std::uint8_t> valid =
+        encodeTestPng(describe(DecodeCase{"rgb8", PNG_COLOR_TYPE_RGB, 8, false, false, 0}));
+    ASSERT_TRUE(pngIntact({valid.data(), valid.size()}));
+    const std::vector<std::uint8_t> broken = GetParam().damage(valid);
+    EXPECT_FALSE(pngIntact({broken.data(), broken.size()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(TruncatedAndGarbage, CheckBrokenPng, testing::ValuesIn(kBrokenCases),
+                         [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DecodableButDamaged, CheckBrokenPng, testing::ValuesIn(kQuietlyBrokenCases),
+                         [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+// ---- PNGs decoded when first used -----------------------------------------
+
+std::vector<std::uint8_t> testPng() {
+    return encodeTestPng(describe(DecodeCase{"palette8", PNG_COLOR_TYPE_PALETTE, 8, false, false, 0}));
+}
+
+TEST(AttachPng, EveryUseSeesThePictureAsIfDecodedAtOnce) {
+    const std::vector<std::uint8_t> png = testPng();
+    PictureStore decoded;
+    ASSERT_TRUE(decoded.decodePng(kSlot, png.data(), png.size()));
+    // Each way a slot can first be used: read, looked up, drawn from, drawn on.
+    const struct {
+        const char* name;
+        void (*firstUse)(PictureStore&);
+    } uses[] = {
+        {"readPixel", [](PictureStore& p) { (void)p.readPixel(kSlot, 0, 0); }},
+        {"picture", [](PictureStore& p) { (void)p.picture(kSlot); }},
+        {"drawPicture from it", [](PictureStore& p) { p.drawPicture(kSlot + 1, kSlot, 0, 0); }},
+        {"plotPixel on it", [](PictureStore& p) { p.plotPixel(kSlot, 1, 1, 0x445566); }},
+    };
+    for (const auto& use : uses) {
+        PictureStore lazy;
+        lazy.createPicture(kSlot + 1, 2, 2);
+        lazy.attachPng(kSlot, png.data(), png.size());
+        use.firstUse(lazy);
+        PictureStore eager = decoded;
+        eager.createPicture(kSlot + 1, 2, 2);
+        use.firstUse(eager);
+        EXPECT_EQ(pixelsOf(lazy, kSlot), pixelsOf(eager, kSlot)) << use.name;
+        EXPECT_EQ(pixelsOf(lazy, kSlot + 1), pixelsOf(eager, kSlot + 1)) << use.name;
+    }
+}
+
+TEST(AttachPng, ALaterPictureInTheSlotWinsOverTheAttachedOne) {
+    const std::vector<std::uint8_t> png = testPng();
+    const std::vector<std::uint8_t> other =
+        encodeTestPng(describe(DecodeCase{"grey8", PNG_COLOR_TYPE_GRAY, 8, false, false, 0}));
+    PictureStore pictures;
+    pictures.attachPng(kSlot, png.data(), png.size());
+    pictures.createPicture(kSlot, 2, 3);
+    EXPECT_EQ(pixelsOf(pictures, kSlot), std::vector<Rgb>(6, 0));
+
+    pictures.attachPng(kSlot, png.data(), png.size());
+    ASSERT_TRUE(pictures.decodePng(kSlot, other.data(), other.size()));
+    PictureStore expected;
+    ASSERT_TRUE(expected.decodePng(kSlot, other.data(), other.size()));
+    EXPECT_EQ(pixelsOf(pictures, kSlot), pixelsOf(expected, kSlot));
+
+    // And an attached PNG replaces what the slot held.
+    pictures.attachPng(kSlot, png.data(), png.size());
+    ASSERT_TRUE(expected.decodePng(kSlot, png.data(), png.size()));
+    EXPECT_EQ(pixelsOf(pictures, kSlot), pixelsOf(expected, kSlot));
+}
+
+TEST(AttachPng, BytesThatDoNotDecodeLeaveTheSlotEmpty) {
+    const std::vector<std::uint8_t> broken = cut(testPng(), 20);
+    PictureStore pictures;
+    pictures.createPicture(kSlot, 4, 3);
+    pictures.attachPng(kSlot, broken.data(), broken.size());
+    EXPECT_EQ(pictures.readPixel(kSlot, 0, 0), kWhite);
+    EXPECT_EQ(pictures.picture(kSlot), nullptr);
+}
 
 // ---- reading, drawing and filling at the edges ----------------------------
 

@@ -211,7 +211,7 @@ TEST_F(ExportTest, OnlyTheExportSlotChangesAndItHoldsWhatWasWritten) {
         const Picture& now = *pictures_.picture(slot);
         EXPECT_EQ(now.width, before[slot].width) << slot;
         EXPECT_EQ(now.height, before[slot].height) << slot;
-        EXPECT_EQ(now.bytes, before[slot].bytes) << slot;
+        EXPECT_EQ(now.pixels, before[slot].pixels) << slot;
     }
     const Picture* exported = pictures_.picture(kExportImageSlot);
     ASSERT_NE(exported, nullptr);
