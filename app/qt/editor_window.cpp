@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QWindow>
 
 #include "artwork.h"
 #include "file_dialogs.h"
@@ -184,6 +185,20 @@ void EditorWindow::centreOnScreen() {
     const QSize outer = frameGeometry().size();
     move(screen.x() + centredStart(screen.width(), outer.width()),
          screen.y() + centredStart(screen.height(), outer.height()));
+}
+
+void EditorWindow::showCentred() {
+    centreOnScreen();
+    show();
+    windowHandle()->installEventFilter(this);
+}
+
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        centreOnScreen();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void EditorWindow::showPicture(ControlId control) {

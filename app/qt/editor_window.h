@@ -19,6 +19,12 @@ public:
     QWidget* control(ControlId id) const { return controls_.at(static_cast<std::size_t>(id)); }
     // Places the window's outer rectangle, frame included, in the middle of its screen.
     void centreOnScreen();
+    // Shows the window centred. A window manager frames the window only once
+    // it is mapped, so it is centred again on its first expose, frame known.
+    void showCentred();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls(QWidget* client);
