@@ -36,6 +36,7 @@ private:
     void setPaletteNumberText(const std::string& text) override;
     bool askYesNo(const std::string& title, const std::string& text) override;
     void showMessage(const std::string& title, const std::string& text) override;
+    void showWarning(const std::string& title, const std::string& text) override;
     SaveChoice saveDialog(const std::string& title, const std::string& initialName, const std::string& filterList,
                           int filterIndex) override;
     std::string openDialog(const std::string& title, const std::string& initialName, const std::string& filterList,

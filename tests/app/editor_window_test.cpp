@@ -43,7 +43,18 @@ struct SeenBox {
     QString text;
     int buttons = 0;
     QWidget* parent = nullptr;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int width = 0;
 };
+
+// What a window manager's title bar needs at the least: the title in bold
+// beside an icon and the minimise, maximise and close buttons.
+int titleBarWidth(const QString& title) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) +
+           4 * QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
 
 ModalAnswerer::Answer clickInMessageBox(QMessageBox::StandardButton button, SeenBox& seen) {
     return [button, &seen](QWidget* modal) {
@@ -53,7 +64,8 @@ ModalAnswerer::Answer clickInMessageBox(QMessageBox::StandardButton button, Seen
             modal->close();
             return;
         }
-        seen = {box->windowTitle(), box->text(), int(box->standardButtons()), box->parentWidget()};
+        seen = {box->windowTitle(),  box->text(), int(box->standardButtons()),
+                box->parentWidget(), box->icon(), box->width()};
         box->button(button)->click();
     };
 }
@@ -446,23 +458,26 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("icon");
         const int yesNo = QMessageBox::Yes | QMessageBox::No;
         QTest::newRow("New, No") << "New"
                                  << "Resetting"
-                                 << "Are you sure?" << yesNo << int(QMessageBox::No);
+                                 << "Are you sure?" << yesNo << int(QMessageBox::No) << int(QMessageBox::Question);
         QTest::newRow("New, Yes") << "New"
                                   << "Resetting"
-                                  << "Are you sure?" << yesNo << int(QMessageBox::Yes);
+                                  << "Are you sure?" << yesNo << int(QMessageBox::Yes) << int(QMessageBox::Question);
         QTest::newRow("Close, No") << "Close"
                                    << "Closing"
-                                   << "Are you sure you want to quit?" << yesNo << int(QMessageBox::No);
+                                   << "Are you sure you want to quit?" << yesNo << int(QMessageBox::No)
+                                   << int(QMessageBox::Question);
         QTest::newRow("Close, Yes") << "Close"
                                     << "Closing"
-                                    << "Are you sure you want to quit?" << yesNo << int(QMessageBox::Yes);
+                                    << "Are you sure you want to quit?" << yesNo << int(QMessageBox::Yes)
+                                    << int(QMessageBox::Question);
         QTest::newRow("About") << "About..."
                                << "About"
-                               << "Quillmere Pattern Maker " QPM_VERSION << int(QMessageBox::Ok)
-                               << int(QMessageBox::Ok);
+                               << "Quillmere Pattern Maker " QPM_VERSION << int(QMessageBox::Ok) << int(QMessageBox::Ok)
+                               << int(QMessageBox::NoIcon);
     }
     void menuQuestionsAndAboutAreRealMessageBoxes() {
         QFETCH(QString, item);
@@ -470,6 +485,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, buttons);
         QFETCH(int, answer);
+        QFETCH(int, icon);
         editor().controlEvent(ControlId::PaletteUpButton);
         QTest::mouseClick(sheetView(), Qt::LeftButton, {}, viewPointOfCell(6, 6));
         const auto before = state();
@@ -484,6 +500,8 @@ private slots:
         QCOMPARE(seen.title, title);
         QVERIFY2(seen.text.startsWith(text), qPrintable(seen.text));
         QCOMPARE(seen.buttons, buttons);
+        QCOMPARE(int(seen.icon), icon);
+        QVERIFY(seen.width >= titleBarWidth(title));
         QCOMPARE(seen.parent, window_.get());
         const bool reset = item == "New" && answer == QMessageBox::Yes;
         const bool quit = item == "Close" && answer == QMessageBox::Yes;
@@ -550,6 +568,8 @@ private slots:
         QCOMPARE(question.title, QString("File already exists!"));
         QCOMPARE(question.text, QString("Overwrite file?\npicture.png"));
         QCOMPARE(question.buttons, int(QMessageBox::Yes | QMessageBox::No));
+        QCOMPARE(question.icon, QMessageBox::Question);
+        QVERIFY2(question.width >= titleBarWidth(question.title), qPrintable(QString::number(question.width)));
         QCOMPARE(QFileInfo(written).size(), 10);
     }
 
@@ -761,6 +781,8 @@ private slots:
         QCOMPARE(message.title, QString("Loading failed"));
         QVERIFY2(message.text.startsWith("Could not load empty.qmpattern\n"), qPrintable(message.text));
         QCOMPARE(message.buttons, int(QMessageBox::Ok));
+        QCOMPARE(message.icon, QMessageBox::Warning);
+        QVERIFY(message.width >= titleBarWidth(message.title));
         QCOMPARE(paletteNumberText(), QString("5"));
         QVERIFY(state() == before);
     }
