@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -241,6 +242,38 @@ private slots:
         QCOMPARE(outer.topLeft(), screen.topLeft() + QPoint(centredStart(screen.width(), outer.width()),
                                                             centredStart(screen.height(), outer.height())));
         QCOMPARE(outer.left() - screen.left(), screen.width() / 2 - outer.width() / 2);
+    }
+
+    // What the window manager is handed: a fixed size and no maximise
+    // function or button, on the platform window itself.
+    void platformWindowAsksForAFixedSizeAndNoMaximising() {
+        const QWindow* platformWindow = window_->windowHandle();
+        QVERIFY(platformWindow);
+        QCOMPARE(platformWindow->minimumSize(), QSize(350, 400));
+        QCOMPARE(platformWindow->maximumSize(), QSize(350, 400));
+        const Qt::WindowFlags flags = platformWindow->flags();
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(window_->windowState() & Qt::WindowMaximized));
+    }
+
+    // A window manager frames the window only once it is mapped: wherever
+    // the window was before its first expose, it is centred then.
+    void showCentredCentresAgainOnTheFirstExpose() {
+        EditorWindow window;
+        window.showCentred();
+        window.move(0, 0);  // as a window manager may place a fresh window
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect screen = window.screen()->geometry();
+        const QSize outer = window.frameGeometry().size();
+        QTRY_COMPARE(window.frameGeometry().topLeft(),
+                     screen.topLeft() + QPoint(centredStart(screen.width(), outer.width()),
+                                               centredStart(screen.height(), outer.height())));
+        window.move(10, 10);  // later moves are the user's
+        QTest::qWait(50);
+        QCOMPARE(window.frameGeometry().topLeft(), QPoint(10, 10));
     }
 
     void controlsLieAtTheirClientPositions_data() {
