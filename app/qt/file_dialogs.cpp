@@ -64,7 +64,9 @@ protected:
         auto* model = findChild<QFileSystemModel*>();
         auto* nameEdit = findChild<QLineEdit*>("fileNameEdit");
         if (!model || !nameEdit) {
-            // A platform dialog has closed itself already: it is shown anew.
+            // A platform dialog has closed itself already: it is shown anew,
+            // with the refused name in its directory.
+            selectFile(files.constFirst());
             askAgain_ = true;
             done(Rejected);
             return;
