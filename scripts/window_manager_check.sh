@@ -17,6 +17,7 @@ ensure_packages xvfb xauth openbox x11-utils xdotool
 # Odd sizes too, so that both halves are truncated.
 SCREENS=(1024x768 1279x1023)
 
+work=$(mktemp -d)
 xvfb_pid="" wm_pid="" editor_pid=""
 stop_all() {
   local pid
@@ -26,7 +27,7 @@ stop_all() {
   wait 2>/dev/null || true
   xvfb_pid="" wm_pid="" editor_pid=""
 }
-trap stop_all EXIT
+trap 'stop_all; rm -rf "$work"' EXIT
 
 # Waits up to 10 s for a command to succeed.
 wait_for() {
@@ -77,17 +78,22 @@ check_window() {
 
 failures=0
 for screen in "${SCREENS[@]}"; do
-  display=99
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-  export DISPLAY=":$display"
   echo "screen $screen:" >&2
-
-  Xvfb "$DISPLAY" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself, so that other X servers started at the
+  # same time cannot take the same number.
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  wait_for xprop -root || { echo "window_manager_check.sh: Xvfb did not start" >&2; exit 1; }
-  openbox >/dev/null 2>&1 &
+  wait_for test -s "$work/display" || { echo "window_manager_check.sh: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$(cat "$work/display")"
+  wait_for xprop -root || { echo "window_manager_check.sh: Xvfb does not answer on $DISPLAY" >&2; exit 1; }
+  openbox >"$work/openbox.log" 2>&1 &
   wm_pid=$!
-  wait_for wm_running || { echo "window_manager_check.sh: openbox did not start" >&2; exit 1; }
+  if ! wait_for wm_running; then
+    echo "window_manager_check.sh: openbox did not start on $DISPLAY:" >&2
+    cat "$work/openbox.log" "$work/xvfb.log" >&2
+    exit 1
+  fi
 
   "$EDITOR_BINARY" &
   editor_pid=$!
