@@ -111,7 +111,7 @@ void Editor::saveCommand() {
     const Outcome outcome = equalsIgnoringCase(extensionOf(path), kPatternExtension)
                                 ? writePatternFile(document_.pattern, path)
                                 : exportPng(pictures_, path);
-    if (!outcome.ok()) ui_.showMessage("Saving failed", "Could not save " + fileNameOf(path) + "\n" + outcome.reason());
+    if (!outcome.ok()) ui_.showWarning("Saving failed", "Could not save " + fileNameOf(path) + "\n" + outcome.reason());
 }
 
 void Editor::loadCommand() {
@@ -120,7 +120,7 @@ void Editor::loadCommand() {
     // A refused file leaves the pattern as it was, so there is nothing to redraw.
     const Outcome outcome = readPatternFile(document_.pattern, path);
     if (!outcome.ok()) {
-        ui_.showMessage("Loading failed", "Could not load " + fileNameOf(path) + "\n" + outcome.reason());
+        ui_.showWarning("Loading failed", "Could not load " + fileNameOf(path) + "\n" + outcome.reason());
         return;
     }
     showPalette();

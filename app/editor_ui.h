@@ -19,6 +19,8 @@ public:
     virtual void setPaletteNumberText(const std::string& text) = 0;
     virtual bool askYesNo(const std::string& title, const std::string& text) = 0;
     virtual void showMessage(const std::string& title, const std::string& text) = 0;
+    // A message about a failure, marked as a warning.
+    virtual void showWarning(const std::string& title, const std::string& text) = 0;
     virtual SaveChoice saveDialog(const std::string& title, const std::string& initialName,
                                   const std::string& filterList, int filterIndex) = 0;
     virtual std::string openDialog(const std::string& title, const std::string& initialName,

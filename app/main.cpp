@@ -32,11 +32,7 @@ int main(int, char** argv) {
     qInstallMessageHandler(previousHandler);
 
     EditorWindow window;
-    // The frame's size is known only once the window is shown, so it is
-    // placed before showing, to appear about right, and again with its frame.
-    window.centreOnScreen();
-    window.show();
-    window.centreOnScreen();
+    window.showCentred();
     application.exec();
     return EXIT_SUCCESS;
 }

@@ -1,5 +1,8 @@
 #include "editor_window.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
@@ -9,6 +12,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QWindow>
 #include <utility>
 
 #include "artwork.h"
@@ -100,10 +104,27 @@ QSize buttonTextBox(const QPushButton* button) {
     return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).size();
 }
 
+// Qt sizes a message box to its text and widens it for its title by a guess
+// that leaves too little room where a window manager draws the title in bold
+// between an icon and three buttons; the title is then cut. An empty row as
+// wide as such a title bar keeps the box at least that wide.
+void makeRoomForTitle(QMessageBox& box) {
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const int button = box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int titleBarWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 5 * button;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(titleBarWidth - margins.left() - margins.right(), 0), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 QMessageBox::StandardButton runMessageBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
                                           const std::string& text, QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, fromUtf8(title), fromUtf8(text), buttons, parent);
     box.setTextFormat(Qt::PlainText);  // file names are shown as they are
+    makeRoomForTitle(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 }  // namespace
@@ -214,6 +235,20 @@ void EditorWindow::centreOnScreen() {
          screen.y() + centredStart(screen.height(), outer.height()));
 }
 
+void EditorWindow::showCentred() {
+    centreOnScreen();
+    show();
+    windowHandle()->installEventFilter(this);
+}
+
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        centreOnScreen();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void EditorWindow::showPicture(int slot) {
     for (const auto& [id, shownSlot] : kPictureControls)
         if (shownSlot == slot) {
@@ -248,6 +283,10 @@ bool EditorWindow::askYesNo(const std::string& title, const std::string& text) {
 
 void EditorWindow::showMessage(const std::string& title, const std::string& text) {
     runMessageBox(this, QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+}
+
+void EditorWindow::showWarning(const std::string& title, const std::string& text) {
+    runMessageBox(this, QMessageBox::Warning, title, text, QMessageBox::Ok);
 }
 
 SaveChoice EditorWindow::saveDialog(const std::string& title, const std::string& initialName,

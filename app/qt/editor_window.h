@@ -19,6 +19,12 @@ public:
     QWidget* control(ControlId id) const { return controls_.at(static_cast<std::size_t>(id)); }
     // Places the window's outer rectangle, frame included, in the middle of its screen.
     void centreOnScreen();
+    // Shows the window centred. A window manager frames the window only once
+    // it is mapped, so it is centred again on its first expose, frame known.
+    void showCentred();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls(QWidget* client);
@@ -34,6 +40,7 @@ private:
     void setPaletteNumberText(const std::string& text) override;
     bool askYesNo(const std::string& title, const std::string& text) override;
     void showMessage(const std::string& title, const std::string& text) override;
+    void showWarning(const std::string& title, const std::string& text) override;
     SaveChoice saveDialog(const std::string& title, const std::string& initialName, const std::string& filterList,
                           int filterIndex) override;
     std::string openDialog(const std::string& title, const std::string& initialName, const std::string& filterList,

@@ -1,6 +1,10 @@
 #include "file_dialogs.h"
 
+#include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QString>
 
 #include "text_ops.h"
@@ -8,22 +12,105 @@
 namespace {
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-SaveChoice runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const std::string& title,
-                         const std::string& initialName, const std::string& filterList, int filterIndex) {
-    QFileDialog dialog(parent, fromUtf8(title));
-    dialog.setAcceptMode(mode);
-    // Both dialogs take names of files that do not exist yet: Load says
-    // nothing about them and Save creates them.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    const QStringList filters = nameFiltersFrom(filterList);
-    dialog.setNameFilters(filters);
-    if (filterIndex >= 0 && filterIndex < filters.size()) dialog.selectNameFilter(filters[filterIndex]);
-    dialog.selectFile(fromUtf8(initialName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return SaveChoice{};
-    return SaveChoice{dialog.selectedFiles().constFirst().toStdString(),
-                      static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
-}
+// Filter lists spell "any file" "*.*", which Qt takes literally: it would
+// hide every name without a dot. Qt spells it "*".
+QString qtPattern(const QString& pattern) { return pattern == "*.*" ? QString("*") : pattern; }
+
+bool holdsWildcard(const QString& name) { return name.contains(QChar('*')) || name.contains(QChar('?')); }
+
+// Qt's file dialog, or the platform's through a Qt platform theme, made to
+// behave as the editor relies on: a name holding a wildcard is a filter, a
+// name must lie in an existing directory, and a change of type leaves the
+// typed name as it is (the editor completes names itself).
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(QWidget* parent, AcceptMode mode, const std::string& title, const QStringList& filters, int filterIndex,
+               const std::string& initialName)
+        : QFileDialog(parent, fromUtf8(title)), filters_(filters) {
+        setAcceptMode(mode);
+        // Both dialogs take names of files that do not exist yet: Load says
+        // nothing about them and Save creates them.
+        setFileMode(AnyFile);
+        setOptions(DontConfirmOverwrite | HideNameFilterDetails);
+        setNameFilters(filters);
+        if (filterIndex >= 0 && filterIndex < filters.size()) selectNameFilter(filters[filterIndex]);
+        selectFile(fromUtf8(initialName));
+    }
+
+    // The chosen path, empty when cancelled, and the type entry in use then.
+    SaveChoice run() {
+        do {
+            askAgain_ = false;
+            if (exec() == Accepted && !selectedFiles().isEmpty())
+                return SaveChoice{selectedFiles().constFirst().toStdString(), entryOf(selectedNameFilter())};
+        } while (askAgain_);
+        return SaveChoice{};
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QFileDialog::showEvent(event);
+        if (!typeChangeKeepsName_) typeChangeKeepsName_ = keepNameOnTypeChange();
+    }
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        const QFileInfo chosen(files.value(0));
+        const bool inExistingDirectory = QFileInfo(chosen.absolutePath()).isDir();
+        if (files.isEmpty() || (inExistingDirectory && !holdsWildcard(chosen.fileName()))) {
+            QFileDialog::accept();
+            return;
+        }
+        auto* model = findChild<QFileSystemModel*>();
+        auto* nameEdit = findChild<QLineEdit*>("fileNameEdit");
+        if (!model || !nameEdit) {
+            // A platform dialog has closed itself already: it is shown anew,
+            // with the refused name in its directory.
+            selectFile(files.constFirst());
+            askAgain_ = true;
+            done(Rejected);
+            return;
+        }
+        // Qt's own dialog stays open. A wildcard lists what matches it in its
+        // directory until the type is changed.
+        if (!inExistingDirectory) return;
+        if (QFileInfo(chosen.absolutePath()) != QFileInfo(directory().absolutePath()))
+            setDirectory(chosen.absolutePath());
+        model->setNameFilters({chosen.fileName()});
+        nameEdit->setText(chosen.fileName());
+    }
+
+private:
+    // Qt's own dialog replaces the extension of the typed name by the new
+    // type's. Its handler of the type list still filters the listing; the
+    // name is put back after it. Platform dialogs have no such list here.
+    bool keepNameOnTypeChange() {
+        auto* types = findChild<QComboBox*>("fileTypeCombo");
+        auto* nameEdit = findChild<QLineEdit*>("fileNameEdit");
+        if (!types || !nameEdit || !disconnect(types, SIGNAL(activated(int)), this, SLOT(_q_useNameFilter(int))))
+            return false;
+        connect(types, &QComboBox::activated, this, [this, nameEdit](int index) {
+            const QString typed = nameEdit->text();
+            QMetaObject::invokeMethod(this, "_q_useNameFilter", Q_ARG(int, index));
+            nameEdit->setText(typed);
+        });
+        return true;
+    }
+
+    // Qt's own dialog names the selected entry by its label alone when it
+    // shows only labels; platform dialogs name it in full.
+    int entryOf(const QString& selectedFilter) const {
+        for (int entry = 0; entry < filters_.size(); ++entry) {
+            const QString& filter = filters_[entry];
+            if (filter == selectedFilter || filter.left(filter.lastIndexOf(" (")) == selectedFilter) return entry;
+        }
+        return -1;
+    }
+
+    QStringList filters_;
+    bool askAgain_ = false;
+    bool typeChangeKeepsName_ = false;
+};
 }  // namespace
 
 QStringList nameFiltersFrom(const std::string& filterList) {
@@ -31,17 +118,22 @@ QStringList nameFiltersFrom(const std::string& filterList) {
     for (int entry = 0;; ++entry) {
         const std::string label = fieldOf(filterList, 2 * entry + 1, '|');
         if (label.empty()) return filters;
-        const QString patterns = fromUtf8(fieldOf(filterList, 2 * entry + 2, '|')).replace(QChar(';'), QChar(' '));
-        filters << QString("%1 (%2)").arg(fromUtf8(label), patterns);
+        QStringList patterns;
+        for (const QString& pattern : fromUtf8(fieldOf(filterList, 2 * entry + 2, '|')).split(QChar(';')))
+            patterns << qtPattern(pattern);
+        filters << QString("%1 (%2)").arg(fromUtf8(label), patterns.join(QChar(' ')));
     }
 }
 
 SaveChoice runSaveDialog(QWidget* parent, const std::string& title, const std::string& initialName,
                          const std::string& filterList, int filterIndex) {
-    return runFileDialog(parent, QFileDialog::AcceptSave, title, initialName, filterList, filterIndex);
+    return FileDialog(parent, QFileDialog::AcceptSave, title, nameFiltersFrom(filterList), filterIndex, initialName)
+        .run();
 }
 
 std::string runOpenDialog(QWidget* parent, const std::string& title, const std::string& initialName,
                           const std::string& filterList, int filterIndex) {
-    return runFileDialog(parent, QFileDialog::AcceptOpen, title, initialName, filterList, filterIndex).path;
+    return FileDialog(parent, QFileDialog::AcceptOpen, title, nameFiltersFrom(filterList), filterIndex, initialName)
+        .run()
+        .path;
 }

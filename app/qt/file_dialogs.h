@@ -7,11 +7,14 @@
 
 class QWidget;
 
-// "Label|*.a;*.b|Other|*.c" becomes {"Label (*.a *.b)", "Other (*.c)"}.
+// "Label|*.a;*.b|Other|*.*" becomes {"Label (*.a *.b)", "Other (*)"}: Qt's
+// spelling of "any file" is "*".
 QStringList nameFiltersFrom(const std::string& filterList);
 
-// Modal file dialogs that only ask: they append no extension and ask nothing
-// about existing files, since the editor does both itself.
+// Modal file dialogs that only ask: they append or replace no extension and
+// ask nothing about existing files, since the editor does both itself. The
+// type list shows the labels; a name holding "*" or "?" filters the listing
+// and is never returned, nor a name in a missing directory.
 SaveChoice runSaveDialog(QWidget* parent, const std::string& title, const std::string& initialName,
                          const std::string& filterList, int filterIndex);
 std::string runOpenDialog(QWidget* parent, const std::string& title, const std::string& initialName,

@@ -287,6 +287,7 @@ TEST_F(EditorTest, AboutNamesTheProgramAndItsVersion) {
     editor_.menuChoice(MenuItem::About);
     ASSERT_EQ(ui_.messages.size(), 1u);
     EXPECT_EQ(ui_.messages[0].title, "About");
+    EXPECT_FALSE(ui_.messages[0].warning);
     const std::string& text = ui_.messages[0].text;
     EXPECT_EQ(text.rfind("Quillmere Pattern Maker " QPM_VERSION, 0), 0u) << text;
     EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 1);
@@ -435,6 +436,7 @@ TEST_F(EditorTest, FailedSaveSaysWhyAndChangesNothing) {
 
         ASSERT_EQ(ui_.messages.size(), 1u);
         EXPECT_EQ(ui_.messages[0].title, "Saving failed");
+        EXPECT_TRUE(ui_.messages[0].warning);
         const std::string prefix = "Could not save " + name + "\n";
         EXPECT_EQ(ui_.messages[0].text.rfind(prefix, 0), 0u) << ui_.messages[0].text;
         EXPECT_GT(ui_.messages[0].text.size(), prefix.size()) << "the reason follows the file name";
@@ -510,6 +512,7 @@ TEST_F(EditorTest, RefusedLoadSaysWhyAndChangesNothing) {
         load(name);
         ASSERT_EQ(ui_.messages.size(), 1u);
         EXPECT_EQ(ui_.messages[0].title, "Loading failed");
+        EXPECT_TRUE(ui_.messages[0].warning);
         const std::string prefix = "Could not load " + name + "\n";
         EXPECT_EQ(ui_.messages[0].text.rfind(prefix, 0), 0u) << ui_.messages[0].text;
         EXPECT_GT(ui_.messages[0].text.size(), prefix.size());

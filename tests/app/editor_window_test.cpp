@@ -1,13 +1,16 @@
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -40,7 +43,18 @@ struct SeenBox {
     QString text;
     int buttons = 0;
     QWidget* parent = nullptr;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int width = 0;
 };
+
+// What a window manager's title bar needs at the least: the title in bold
+// beside an icon and the minimise, maximise and close buttons.
+int titleBarWidth(const QString& title) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) +
+           4 * QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
 
 ModalAnswerer::Answer clickInMessageBox(QMessageBox::StandardButton button, SeenBox& seen) {
     return [button, &seen](QWidget* modal) {
@@ -50,7 +64,8 @@ ModalAnswerer::Answer clickInMessageBox(QMessageBox::StandardButton button, Seen
             modal->close();
             return;
         }
-        seen = {box->windowTitle(), box->text(), int(box->standardButtons()), box->parentWidget()};
+        seen = {box->windowTitle(),  box->text(), int(box->standardButtons()),
+                box->parentWidget(), box->icon(), box->width()};
         box->button(button)->click();
     };
 }
@@ -59,6 +74,7 @@ ModalAnswerer::Answer clickInMessageBox(QMessageBox::StandardButton button, Seen
 struct SeenDialog {
     QString title;
     QStringList filters;
+    QStringList types;  // as the type list shows them
     QString selectedFilter;
     QString typedName;
     QString defaultSuffix;
@@ -78,13 +94,87 @@ ModalAnswerer::Answer typeInFileDialog(const QString& directory, int filterIndex
             modal->close();
             return;
         }
-        seen = {dialog->windowTitle(), dialog->nameFilters(),   dialog->selectedNameFilter(),
-                nameEdit->text(),      dialog->defaultSuffix(), !dialog->testOption(QFileDialog::DontConfirmOverwrite),
+        QStringList types;
+        if (auto* typeList = dialog->findChild<QComboBox*>("fileTypeCombo"))
+            for (int entry = 0; entry < typeList->count(); ++entry) types << typeList->itemText(entry);
+        seen = {dialog->windowTitle(),
+                dialog->nameFilters(),
+                types,
+                dialog->selectedNameFilter(),
+                nameEdit->text(),
+                dialog->defaultSuffix(),
+                !dialog->testOption(QFileDialog::DontConfirmOverwrite),
                 dialog->acceptMode()};
         dialog->setDirectory(directory);
         if (filterIndex >= 0) dialog->selectNameFilter(seen.filters.value(filterIndex));
         nameEdit->setText(name);
         static_cast<QDialog*>(dialog)->accept();  // public there, the same virtual
+    };
+}
+
+// Qt's own file dialog as a user sees it: the name field, the type list and
+// the listing of the directory.
+struct FileDialogParts {
+    QFileDialog* dialog = nullptr;
+    QLineEdit* name = nullptr;
+    QComboBox* types = nullptr;
+    QListView* listing = nullptr;
+
+    explicit FileDialogParts(QWidget* modal) : dialog(qobject_cast<QFileDialog*>(modal)) {
+        if (!dialog) return;
+        name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        listing = dialog->findChild<QListView*>("listView");
+    }
+    bool complete() const { return name && types && listing; }
+
+    void typeName(const QString& text) {
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, text);
+    }
+    void pressReturn() { QTest::keyClick(name, Qt::Key_Return); }
+    // Picks the entry with the arrow keys, by way of the last entry, so that
+    // every pick passes through a change to another extension.
+    void chooseType(int entry) {
+        types->setFocus();
+        while (types->currentIndex() < types->count() - 1) QTest::keyClick(types, Qt::Key_Down);
+        while (types->currentIndex() > entry) QTest::keyClick(types, Qt::Key_Up);
+    }
+    // The names the listing shows, sorted, once they are the expected ones or
+    // a while has passed: the listing is read and filtered in the background.
+    QStringList listed(const QStringList& expected) {
+        QStringList names;
+        static_cast<void>(QTest::qWaitFor([&] {
+            names.clear();
+            const QModelIndex root = listing->rootIndex();
+            for (int row = 0; row < listing->model()->rowCount(root); ++row) {
+                const QModelIndex index = listing->model()->index(row, 0, root);
+                if (index.flags() & Qt::ItemIsEnabled) names << index.data().toString();
+            }
+            names.sort();
+            return names == expected;
+        }));
+        return names;
+    }
+    void clickListed(const QString& fileName) {
+        const QModelIndex root = listing->rootIndex();
+        for (int row = 0; row < listing->model()->rowCount(root); ++row) {
+            const QModelIndex index = listing->model()->index(row, 0, root);
+            if (index.data().toString() == fileName)
+                QTest::mouseClick(listing->viewport(), Qt::LeftButton, {}, listing->visualRect(index).center());
+        }
+    }
+};
+
+// Runs the steps in a file dialog; a dialog that is still open afterwards is
+// cancelled, and whether it was is noted.
+ModalAnswerer::Answer inFileDialog(std::function<void(FileDialogParts&)> steps, bool& leftOpen) {
+    return [steps, &leftOpen](QWidget* modal) {
+        FileDialogParts parts(modal);
+        if (parts.complete()) steps(parts);
+        leftOpen = modal->isVisible();
+        if (leftOpen) static_cast<QDialog*>(modal)->reject();
     };
 }
 }  // namespace
@@ -152,6 +242,38 @@ private slots:
         QCOMPARE(outer.topLeft(), screen.topLeft() + QPoint(centredStart(screen.width(), outer.width()),
                                                             centredStart(screen.height(), outer.height())));
         QCOMPARE(outer.left() - screen.left(), screen.width() / 2 - outer.width() / 2);
+    }
+
+    // What the window manager is handed: a fixed size and no maximise
+    // function or button, on the platform window itself.
+    void platformWindowAsksForAFixedSizeAndNoMaximising() {
+        const QWindow* platformWindow = window_->windowHandle();
+        QVERIFY(platformWindow);
+        QCOMPARE(platformWindow->minimumSize(), QSize(350, 400));
+        QCOMPARE(platformWindow->maximumSize(), QSize(350, 400));
+        const Qt::WindowFlags flags = platformWindow->flags();
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(window_->windowState() & Qt::WindowMaximized));
+    }
+
+    // A window manager frames the window only once it is mapped: wherever
+    // the window was before its first expose, it is centred then.
+    void showCentredCentresAgainOnTheFirstExpose() {
+        EditorWindow window;
+        window.showCentred();
+        window.move(0, 0);  // as a window manager may place a fresh window
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect screen = window.screen()->geometry();
+        const QSize outer = window.frameGeometry().size();
+        QTRY_COMPARE(window.frameGeometry().topLeft(),
+                     screen.topLeft() + QPoint(centredStart(screen.width(), outer.width()),
+                                               centredStart(screen.height(), outer.height())));
+        window.move(10, 10);  // later moves are the user's
+        QTest::qWait(50);
+        QCOMPARE(window.frameGeometry().topLeft(), QPoint(10, 10));
     }
 
     void controlsLieAtTheirClientPositions_data() {
@@ -398,23 +520,26 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("buttons");
         QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("icon");
         const int yesNo = QMessageBox::Yes | QMessageBox::No;
         QTest::newRow("New, No") << "New"
                                  << "Resetting"
-                                 << "Are you sure?" << yesNo << int(QMessageBox::No);
+                                 << "Are you sure?" << yesNo << int(QMessageBox::No) << int(QMessageBox::Question);
         QTest::newRow("New, Yes") << "New"
                                   << "Resetting"
-                                  << "Are you sure?" << yesNo << int(QMessageBox::Yes);
+                                  << "Are you sure?" << yesNo << int(QMessageBox::Yes) << int(QMessageBox::Question);
         QTest::newRow("Close, No") << "Close"
                                    << "Closing"
-                                   << "Are you sure you want to quit?" << yesNo << int(QMessageBox::No);
+                                   << "Are you sure you want to quit?" << yesNo << int(QMessageBox::No)
+                                   << int(QMessageBox::Question);
         QTest::newRow("Close, Yes") << "Close"
                                     << "Closing"
-                                    << "Are you sure you want to quit?" << yesNo << int(QMessageBox::Yes);
+                                    << "Are you sure you want to quit?" << yesNo << int(QMessageBox::Yes)
+                                    << int(QMessageBox::Question);
         QTest::newRow("About") << "About..."
                                << "About"
-                               << "Quillmere Pattern Maker " QPM_VERSION << int(QMessageBox::Ok)
-                               << int(QMessageBox::Ok);
+                               << "Quillmere Pattern Maker " QPM_VERSION << int(QMessageBox::Ok) << int(QMessageBox::Ok)
+                               << int(QMessageBox::NoIcon);
     }
     void menuQuestionsAndAboutAreRealMessageBoxes() {
         QFETCH(QString, item);
@@ -422,6 +547,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, buttons);
         QFETCH(int, answer);
+        QFETCH(int, icon);
         editor().controlEvent(ControlId::PaletteUpButton);
         QTest::mouseClick(sheetView(), Qt::LeftButton, {}, viewPointOfCell(6, 6));
         const auto before = state();
@@ -436,6 +562,8 @@ private slots:
         QCOMPARE(seen.title, title);
         QVERIFY2(seen.text.startsWith(text), qPrintable(seen.text));
         QCOMPARE(seen.buttons, buttons);
+        QCOMPARE(int(seen.icon), icon);
+        QVERIFY(seen.width >= titleBarWidth(title));
         QCOMPARE(seen.parent, window_.get());
         const bool reset = item == "New" && answer == QMessageBox::Yes;
         const bool quit = item == "Close" && answer == QMessageBox::Yes;
@@ -459,10 +587,10 @@ private slots:
     }
 
     void nameFiltersFollowTheFilterList() {
-        QCOMPARE(
-            nameFiltersFrom("Quillmere Pattern|*.qmpattern|Portable Network Graphic|*.png|All files|*.*"),
-            (QStringList{"Quillmere Pattern (*.qmpattern)", "Portable Network Graphic (*.png)", "All files (*.*)"}));
+        QCOMPARE(nameFiltersFrom("Quillmere Pattern|*.qmpattern|Portable Network Graphic|*.png|All files|*.*"),
+                 (QStringList{"Quillmere Pattern (*.qmpattern)", "Portable Network Graphic (*.png)", "All files (*)"}));
         QCOMPARE(nameFiltersFrom("Pictures|*.png;*.bmp"), QStringList{"Pictures (*.png *.bmp)"});
+        QCOMPARE(nameFiltersFrom("Any|*.png;*.*"), QStringList{"Any (*.png *)"});
         QCOMPARE(nameFiltersFrom(""), QStringList());
     }
 
@@ -479,9 +607,10 @@ private slots:
             QCOMPARE(answerer.answered(), 1u);
         }
         QCOMPARE(seen.title, QString("Choose file to save to"));
-        QCOMPARE(seen.filters, (QStringList{"Quillmere Pattern (*.qmpattern)", "Portable Network Graphic (*.png)",
-                                            "All files (*.*)"}));
-        QCOMPARE(seen.selectedFilter, seen.filters[0]);
+        QCOMPARE(seen.filters,
+                 (QStringList{"Quillmere Pattern (*.qmpattern)", "Portable Network Graphic (*.png)", "All files (*)"}));
+        QCOMPARE(seen.types, (QStringList{"Quillmere Pattern", "Portable Network Graphic", "All files"}));
+        QCOMPARE(seen.selectedFilter, seen.types[0]);  // named by its label alone
         QCOMPARE(seen.typedName, QString("*.qmpattern"));
         QCOMPARE(seen.defaultSuffix, QString());
         QVERIFY(!seen.confirmsOverwrite);
@@ -501,7 +630,178 @@ private slots:
         QCOMPARE(question.title, QString("File already exists!"));
         QCOMPARE(question.text, QString("Overwrite file?\npicture.png"));
         QCOMPARE(question.buttons, int(QMessageBox::Yes | QMessageBox::No));
+        QCOMPARE(question.icon, QMessageBox::Question);
+        QVERIFY2(question.width >= titleBarWidth(question.title), qPrintable(QString::number(question.width)));
         QCOMPARE(QFileInfo(written).size(), 10);
+    }
+
+    // The type list filters the listing only: typing the name first and then
+    // picking the type writes what picking the type first does.
+    void saveWritesTheSameFileInEitherOrder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("typedFirst");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("patternFile");
+        const struct {
+            const char* name;
+            int entry;
+            const char* written;
+            bool patternFile;
+        } cases[] = {
+            {"pic2.qmpattern", 0, "pic2.qmpattern", true}, {"pic2.qmpattern", 1, "pic2.qmpattern", true},
+            {"pic2.qmpattern", 2, "pic2.qmpattern", true}, {"picture", 0, "picture.qmpattern", true},
+            {"picture", 1, "picture.png", false},          {"picture", 2, "picture", false},
+            {"picture.png", 0, "picture.png", false},      {"picture.png", 2, "picture.png", false},
+        };
+        const char* const labels[] = {"Quillmere Pattern", "Portable Network Graphic", "All files"};
+        for (const auto& c : cases)
+            for (const bool typedFirst : {true, false})
+                QTest::addRow("%s, %s, %s", c.name, labels[c.entry], typedFirst ? "typed first" : "type first")
+                    << c.name << c.entry << typedFirst << c.written << c.patternFile;
+    }
+    void saveWritesTheSameFileInEitherOrder() {
+        QFETCH(QString, name);
+        QFETCH(int, entry);
+        QFETCH(bool, typedFirst);
+        QFETCH(QString, written);
+        QFETCH(bool, patternFile);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString nameBeforeAccepting;
+        bool leftOpen = true;
+        {
+            ModalAnswerer answerer({inFileDialog(
+                [&](FileDialogParts& parts) {
+                    parts.dialog->setDirectory(dir.path());
+                    if (typedFirst) parts.typeName(name);
+                    parts.chooseType(entry);
+                    if (!typedFirst) parts.typeName(name);
+                    nameBeforeAccepting = parts.name->text();
+                    parts.pressReturn();
+                },
+                leftOpen)});
+            menuAction("File", "Save")->trigger();
+            QCOMPARE(answerer.answered(), 1u);
+        }
+        QVERIFY(!leftOpen);
+        QCOMPARE(nameBeforeAccepting, name);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+        const QByteArray bytes = fileBytes(dir.filePath(written));
+        if (patternFile)
+            QCOMPARE(bytes.size(), 1025);
+        else
+            QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+    }
+
+    // A name holding a wildcard filters the listing and a name in a missing
+    // directory is refused; the dialog stays open for a name it takes.
+    void fileDialogsStayOpenForWildcardsAndMissingDirectories_data() {
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<QString>("name");  // empty: the initial name, untouched
+        QTest::addColumn<QStringList>("listed");
+        // A wildcard is a filter even where a file holds it in its name.
+        const QStringList patternFiles{"*.qmpattern", "a.qmpattern", "b.qmpattern"};
+        const struct {
+            const char* row;
+            const char* name;
+            QStringList listed;
+        } cases[] = {
+            {"Save, initial name", "", patternFiles},
+            {"Save, typed *", "*.png", {"c.png"}},
+            {"Save, typed ?", "?.qmpattern", patternFiles},
+            {"Save, missing directory", "missing/d.qmpattern", patternFiles},
+            {"Load, initial name", "", patternFiles},
+            {"Load, typed *", "a*", {"a.qmpattern"}},
+            {"Load, missing directory", "missing/a.qmpattern", patternFiles},
+        };
+        for (const auto& c : cases)
+            QTest::newRow(c.row) << QString(c.row).section(',', 0, 0) << QString(c.name) << c.listed;
+    }
+    void fileDialogsStayOpenForWildcardsAndMissingDirectories() {
+        QFETCH(QString, menuItem);
+        QFETCH(QString, name);
+        QFETCH(QStringList, listed);
+        const QStringList patterns{"*.qmpattern", "a.qmpattern", "b.qmpattern"};  // listed at first
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QByteArray pattern(1025, char(9));
+        pattern[0] = char(4);
+        for (const char* fileName : {"a.qmpattern", "b.qmpattern", "c.png", "*.qmpattern"}) {
+            QFile file(dir.filePath(fileName));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pattern) == pattern.size());
+        }
+        const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+        const auto before = state();
+        const QString taken = menuItem == "Load" ? "b.qmpattern" : "e.qmpattern";
+        bool stayedOpen = false, leftOpen = true;
+        QStringList listedAfterReturn;
+        {
+            ModalAnswerer answerer({inFileDialog(
+                [&](FileDialogParts& parts) {
+                    parts.dialog->setDirectory(dir.path());
+                    parts.listed(patterns);
+                    if (!name.isEmpty()) parts.typeName(name);
+                    parts.pressReturn();
+                    stayedOpen = parts.dialog->isVisible();
+                    listedAfterReturn = parts.listed(listed);
+                    parts.typeName(taken);
+                    parts.pressReturn();
+                },
+                leftOpen)});
+            QAction* action = menuAction("File", menuItem);
+            QVERIFY(action);
+            action->trigger();
+            QCOMPARE(answerer.answered(), 1u);
+        }
+        QVERIFY(stayedOpen);
+        QCOMPARE(listedAfterReturn, listed);
+        QVERIFY(!leftOpen);  // the name typed last was taken
+        if (menuItem == "Load") {
+            QCOMPARE(paletteNumberText(), QString("4"));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), filesBefore);
+        } else {
+            QVERIFY(state() == before);
+            QCOMPARE(fileBytes(dir.filePath(taken)).size(), 1025);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList(filesBefore) << taken);
+        }
+    }
+
+    // "All files" lists a pattern file without a dot in its name, and
+    // picking it there loads it.
+    void loadListsAndLoadsADotlessFileUnderAllFiles() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QByteArray pattern(1025, char(3));
+        pattern[0] = char(11);
+        for (const char* fileName : {"noext", "other.qmpattern"}) {
+            QFile file(dir.filePath(fileName));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pattern) == pattern.size());
+        }
+        QStringList listedFirst, listedUnderAllFiles;
+        QString pickedName;
+        bool leftOpen = true;
+        {
+            ModalAnswerer answerer({inFileDialog(
+                [&](FileDialogParts& parts) {
+                    parts.dialog->setDirectory(dir.path());
+                    listedFirst = parts.listed({"other.qmpattern"});
+                    parts.chooseType(1);
+                    listedUnderAllFiles = parts.listed({"noext", "other.qmpattern"});
+                    parts.clickListed("noext");
+                    pickedName = parts.name->text();
+                    parts.pressReturn();
+                },
+                leftOpen)});
+            menuAction("File", "Load")->trigger();
+            QCOMPARE(answerer.answered(), 1u);
+        }
+        QCOMPARE(listedFirst, QStringList{"other.qmpattern"});
+        QCOMPARE(listedUnderAllFiles, (QStringList{"noext", "other.qmpattern"}));
+        QCOMPARE(pickedName, QString("noext"));
+        QVERIFY(!leftOpen);
+        QCOMPARE(paletteNumberText(), QString("11"));
+        QCOMPARE(int(cellAt(editor().document().pattern, 9, 9)), 3);
     }
 
     void loadGoesThroughARealFileDialogAndFailureMessage() {
@@ -523,8 +823,9 @@ private slots:
             QCOMPARE(answerer.answered(), 1u);
         }
         QCOMPARE(seen.title, QString("Choose file to open"));
-        QCOMPARE(seen.filters, (QStringList{"Quillmere Pattern (*.qmpattern)", "All files (*.*)"}));
-        QCOMPARE(seen.selectedFilter, seen.filters[0]);
+        QCOMPARE(seen.filters, (QStringList{"Quillmere Pattern (*.qmpattern)", "All files (*)"}));
+        QCOMPARE(seen.types, (QStringList{"Quillmere Pattern", "All files"}));
+        QCOMPARE(seen.selectedFilter, seen.types[0]);  // named by its label alone
         QCOMPARE(seen.typedName, QString("*.qmpattern"));
         QCOMPARE(seen.mode, QFileDialog::AcceptOpen);
         QCOMPARE(paletteNumberText(), QString("5"));
@@ -542,6 +843,8 @@ private slots:
         QCOMPARE(message.title, QString("Loading failed"));
         QVERIFY2(message.text.startsWith("Could not load empty.qmpattern\n"), qPrintable(message.text));
         QCOMPARE(message.buttons, int(QMessageBox::Ok));
+        QCOMPARE(message.icon, QMessageBox::Warning);
+        QVERIFY(message.width >= titleBarWidth(message.title));
         QCOMPARE(paletteNumberText(), QString("5"));
         QVERIFY(state() == before);
     }

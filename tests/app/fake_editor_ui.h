@@ -22,6 +22,7 @@ public:
     struct Box {
         std::string title;
         std::string text;
+        bool warning = false;  // a message shown as a warning
     };
 
     // Display changes in order: "text N" and "show <image slot>".
@@ -47,6 +48,9 @@ public:
         return answer;
     }
     void showMessage(const std::string& title, const std::string& text) override { messages.push_back({title, text}); }
+    void showWarning(const std::string& title, const std::string& text) override {
+        messages.push_back({title, text, true});
+    }
     SaveChoice saveDialog(const std::string& title, const std::string& initialName, const std::string& filterList,
                           int filterIndex) override {
         dialogs.push_back({title, initialName, filterList, filterIndex});

@@ -23,6 +23,7 @@ public:
     void setPaletteNumberText(const std::string&) override {}
     bool askYesNo(const std::string&, const std::string&) override { return false; }
     void showMessage(const std::string&, const std::string&) override { ++messages; }
+    void showWarning(const std::string&, const std::string&) override { ++messages; }
     SaveChoice saveDialog(const std::string&, const std::string&, const std::string&, int) override { return {}; }
     std::string openDialog(const std::string&, const std::string&, const std::string&, int) override { return path; }
 };
