@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor_ui.h"
+#include "outcome.h"
 #include "pattern.h"
 #include "picture_store.h"
 #include "picture_views.h"
@@ -39,6 +40,7 @@ public:
     // empty when the user cancelled or declined to overwrite.
     std::string requestSavePath(const std::string& title, const std::string& initialName, const std::string& filterList,
                                 int filterIndex);
+    // False when the user declined, or was told that nothing can be saved there.
     bool confirmOverwrite(const std::string& path);
     void saveCommand();
     void loadCommand();
@@ -48,6 +50,7 @@ private:
     void closeCommand();
     void aboutCommand();
     void showPalette();
+    void showSaveFailure(const std::string& path, const Outcome& outcome);
     Sheet sheet() { return Sheet{document_, pictures_, ui_}; }
 
     EditorUi& ui_;
