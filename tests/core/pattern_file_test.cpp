@@ -1,15 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "pattern.h"
 #include "pattern_file.h"
@@ -141,6 +145,39 @@ TEST_F(PatternFileTest, DirectoryPipeAndMissingFileAreRefusedWithAReason) {
         EXPECT_EQ(pattern.cells, before.cells) << target;
         EXPECT_EQ(pattern.paletteNumber, before.paletteNumber) << target;
     }
+}
+
+// Opened and then looked at, so that nothing swapped in at the name can make
+// the load wait: a pipe whose writer never writes, and a device. Run in a
+// child that an alarm ends, so that a wait shows as a failure, not a hang.
+TEST_F(PatternFileTest, APipeWithAWriterAndADeviceAreRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+    const int writer = open(path("pipe").c_str(), O_RDWR | O_NONBLOCK);  // a writer that stays silent
+    ASSERT_GE(writer, 0);
+    std::vector<std::string> targets = {path("pipe")};
+    if (mknod(path("zero").c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0)
+        targets.push_back(path("zero"));
+    else
+        std::cout << "[  SKIPPED ] the device row: no device node can be made here\n";
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);
+        bool allRefused = true;
+        for (const std::string& target : targets) {
+            Pattern pattern = unusualPattern();
+            const Outcome outcome = readPatternFile(pattern, target);
+            allRefused = allRefused && !outcome.ok() && outcome.reason() == "This is not a regular file." &&
+                         pattern.cells == unusualPattern().cells;
+        }
+        _exit(allRefused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(writer);
+    ASSERT_TRUE(WIFEXITED(status)) << "the load waited until signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a pipe or device was read as a file";
 }
 
 TEST_F(PatternFileTest, WritingIntoAMissingDirectoryFailsAndCreatesNothing) {
