@@ -24,7 +24,8 @@ Outcome writePatternFile(const Pattern& pattern, const std::string& path) {
 Outcome readPatternFile(Pattern& pattern, const std::string& path) {
     // Only a regular file can hold a pattern; a named pipe or device would make the load wait forever.
     QFile file;
-    if (const Outcome opened = openForReading(file, path); !opened.ok()) return opened;
+    Outcome opened = openForReading(file, path);
+    if (!opened.ok()) return opened;
 
     // Bytes past the end of a short file read as 0; bytes past 1025 are ignored.
     std::array<char, kPatternFileSize> bytes{};

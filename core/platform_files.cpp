@@ -26,22 +26,24 @@ namespace {
 
 Outcome systemFailure(int error) { return Outcome::failure(std::strerror(error)); }
 
+// Hands the descriptor to file once the opened file shows it is regular,
+// emptied first when it is opened for writing.
+Outcome adoptRegular(QFile& file, int fd, bool emptied, QIODevice::OpenMode mode) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return systemFailure(errno);
+    if (!S_ISREG(info.st_mode)) return Outcome::failure(kNotARegularFile);
+    if (emptied && ftruncate(fd, 0) != 0) return systemFailure(errno);
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) return Outcome::failure(file.errorString().toStdString());
+    return Outcome::success();
+}
+
 // Opens path without waiting for a pipe's other end or taking a terminal, and
-// hands the descriptor to file only once the opened file shows it is regular:
-// what is at the name can change between a look at it and the open.
+// checks the opened file itself: what is at the name can change between a
+// look at it and the open.
 Outcome openRegular(QFile& file, const std::string& path, int flags, QIODevice::OpenMode mode) {
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return systemFailure(errno);
-    struct stat info {};
-    Outcome outcome = Outcome::success();
-    if (fstat(fd, &info) != 0)
-        outcome = systemFailure(errno);
-    else if (!S_ISREG(info.st_mode))
-        outcome = Outcome::failure(kNotARegularFile);
-    else if ((flags & O_ACCMODE) != O_RDONLY && ftruncate(fd, 0) != 0)
-        outcome = systemFailure(errno);
-    else if (!file.open(fd, mode, QFileDevice::AutoCloseHandle))
-        outcome = Outcome::failure(file.errorString().toStdString());
+    Outcome outcome = adoptRegular(file, fd, (flags & O_ACCMODE) != O_RDONLY, mode);
     if (!outcome.ok()) close(fd);
     return outcome;
 }
