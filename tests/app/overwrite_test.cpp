@@ -14,13 +14,15 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <map>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "editor.h"
@@ -399,68 +401,76 @@ std::string contentProblems(const Writer& writer, const Bytes& bytes) {
     return pngDifference(ExpectedPictures().exported(*session.editor.pictures().picture(kSheetCanvasSlot)), bytes);
 }
 
-class OverwriteTest : public ::testing::Test {
+void PrintTo(const OverwriteCase& row, std::ostream* out) { *out << row.what; }
+void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.name; }
+
+// One row with one writer.
+class OverwriteTest : public ::testing::TestWithParam<std::tuple<OverwriteCase, Writer>> {
 protected:
     void SetUp() override {
         if (geteuid() != 0) GTEST_SKIP() << "needs root to make other users' files and device nodes";
     }
 };
 
-TEST_F(OverwriteTest, EveryRowLeavesTheFileWhatItWasAndTellsTheUser) {
-    for (const OverwriteCase& row : kCases)
-        for (const Writer& writer : kWriters) {
-            SCOPED_TRACE(std::string(row.what) + ", " + writer.name);
-            const TempDir dir;
-            fs::permissions(dir.path(), fs::perms(0755));  // the unprivileged user must reach work
-            const fs::path work = dir / "work";
-            fs::create_directory(work);
-            std::string skip;
-            const fs::path path = work / row.scene(work, writer.extension, skip);
-            if (!skip.empty()) {
-                std::cout << "[  SKIPPED ] " << row.what << ", " << writer.name << ": " << skip << "\n";
-                continue;
-            }
-            const Tree treeBefore = snapshotTree(work);
-            const std::map<std::string, Identity> before = identities(work);
+TEST_P(OverwriteTest, LeavesTheFileWhatItWasAndTellsTheUser) {
+    const auto& [row, writer] = GetParam();
+    const TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));  // the unprivileged user must reach work
+    const fs::path work = dir / "work";
+    fs::create_directory(work);
+    std::string skip;
+    const fs::path path = work / row.scene(work, writer.extension, skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    const Tree treeBefore = snapshotTree(work);
+    const std::map<std::string, Identity> before = identities(work);
 
-            EXPECT_EQ(saveInChild(path, row), "");
+    EXPECT_EQ(saveInChild(path, row), "");
 
-            Tree expectedTree = treeBefore;
-            std::map<std::string, Identity> expected = before;
-            const std::map<std::string, Identity> after = identities(work);
-            for (const char* changed : row.changed) {
-                const std::string name = changed + writer.extension;
-                const Bytes written = readBytes(work / name);
-                EXPECT_EQ(contentProblems(writer, written), "") << name;
-                expectedTree[name] = fileEntry(written);
-            }
-            if (!row.changed.empty()) {
-                const std::string name = row.changed[0] + writer.extension;
-                ASSERT_EQ(after.count(name), 1u) << name << " is missing";
-                const Identity& now = after.at(name);
-                switch (row.inode) {
-                    case Inode::Replaced:
-                        EXPECT_NE(now.inode, before.at(name).inode) << "the file was not replaced";
-                        expected[name].inode = now.inode;
-                        break;
-                    case Inode::Kept:
-                        expected[name].mode &= ~row.modeLost;
-                        break;
-                    case Inode::New:
-                        EXPECT_EQ(now.owner, row.saver == Saver::Root ? 0u : kUser.uid);
-                        expected[name] = now;
-                        expected["."] = after.at(".");  // the directory changes with its new entry
-                        break;
-                }
-            }
-            EXPECT_EQ(treeDifference(expectedTree, snapshotTree(work)), "");
-            for (const auto& [name, identity] : expected) {
-                const auto found = after.find(name);
-                ASSERT_NE(found, after.end()) << name << " is gone";
-                EXPECT_EQ(describe(found->second), describe(identity)) << name;
-            }
-            EXPECT_EQ(after.size(), expected.size()) << "stray files left";
+    Tree expectedTree = treeBefore;
+    std::map<std::string, Identity> expected = before;
+    const std::map<std::string, Identity> after = identities(work);
+    for (const char* changed : row.changed) {
+        const std::string name = changed + writer.extension;
+        const Bytes written = readBytes(work / name);
+        EXPECT_EQ(contentProblems(writer, written), "") << name;
+        expectedTree[name] = fileEntry(written);
+    }
+    if (!row.changed.empty()) {
+        const std::string name = row.changed[0] + writer.extension;
+        ASSERT_EQ(after.count(name), 1u) << name << " is missing";
+        const Identity& now = after.at(name);
+        switch (row.inode) {
+            case Inode::Replaced:
+                EXPECT_NE(now.inode, before.at(name).inode) << "the file was not replaced";
+                expected[name].inode = now.inode;
+                break;
+            case Inode::Kept:
+                expected[name].mode &= ~row.modeLost;
+                break;
+            case Inode::New:
+                EXPECT_EQ(now.owner, row.saver == Saver::Root ? 0u : kUser.uid);
+                expected[name] = now;
+                break;
         }
+    }
+    EXPECT_EQ(treeDifference(expectedTree, snapshotTree(work)), "");
+    for (const auto& [name, identity] : expected) {
+        const auto found = after.find(name);
+        ASSERT_NE(found, after.end()) << name << " is gone";
+        EXPECT_EQ(describe(found->second), describe(identity)) << name;
+    }
+    EXPECT_EQ(after.size(), expected.size()) << "stray files left";
 }
+
+// "another user's file" with the PNG writer becomes another_user_s_file_PNG.
+std::string rowName(const ::testing::TestParamInfo<std::tuple<OverwriteCase, Writer>>& info) {
+    std::string name = std::string(std::get<0>(info.param).what) + " " + std::get<1>(info.param).name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OverwriteTest,
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kWriters)), rowName);
 
 }  // namespace

@@ -7,10 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -147,37 +148,40 @@ TEST_F(PatternFileTest, DirectoryPipeAndMissingFileAreRefusedWithAReason) {
     }
 }
 
-// Opened and then looked at, so that nothing swapped in at the name can make
-// the load wait: a pipe whose writer never writes, and a device. Run in a
-// child that an alarm ends, so that a wait shows as a failure, not a hang.
-TEST_F(PatternFileTest, APipeWithAWriterAndADeviceAreRefusedWithoutWaiting) {
-    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
-    const int writer = open(path("pipe").c_str(), O_RDWR | O_NONBLOCK);  // a writer that stays silent
-    ASSERT_GE(writer, 0);
-    std::vector<std::string> targets = {path("pipe")};
-    if (mknod(path("zero").c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0)
-        targets.push_back(path("zero"));
-    else
-        std::cout << "[  SKIPPED ] the device row: no device node can be made here\n";
-
+// Whether the load refuses target as not a regular file and leaves the
+// pattern as it was, in a child that an alarm ends, so that a load that waits shows as
+// a failure, not a hang.
+std::string refusedWithoutWaiting(const std::string& target, const Pattern& before) {
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) return "no child";
     if (child == 0) {
         alarm(20);
-        bool allRefused = true;
-        for (const std::string& target : targets) {
-            Pattern pattern = unusualPattern();
-            const Outcome outcome = readPatternFile(pattern, target);
-            allRefused = allRefused && !outcome.ok() && outcome.reason() == "This is not a regular file." &&
-                         pattern.cells == unusualPattern().cells;
-        }
-        _exit(allRefused ? 0 : 1);
+        Pattern pattern = before;
+        const Outcome outcome = readPatternFile(pattern, target);
+        _exit(!outcome.ok() && outcome.reason() == "This is not a regular file." && pattern.cells == before.cells ? 0
+                                                                                                                  : 1);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (waitpid(child, &status, 0) != child) return "lost the child";
+    if (!WIFEXITED(status)) return "the load waited until signal " + std::to_string(WTERMSIG(status));
+    return WEXITSTATUS(status) == 0 ? "" : "read as a file";
+}
+
+// The load opens and then looks at what it opened, so that nothing swapped in
+// at the name can make it wait: not a pipe whose writer never writes...
+TEST_F(PatternFileTest, APipeWithASilentWriterIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+    const int writer = open(path("pipe").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(refusedWithoutWaiting(path("pipe"), unusualPattern()), "");
     close(writer);
-    ASSERT_TRUE(WIFEXITED(status)) << "the load waited until signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "a pipe or device was read as a file";
+}
+
+// ...nor a device.
+TEST_F(PatternFileTest, ADeviceIsRefusedWithoutReading) {
+    if (mknod(path("zero").c_str(), S_IFCHR | 0644, makedev(1, 5)) != 0)
+        GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+    EXPECT_EQ(refusedWithoutWaiting(path("zero"), unusualPattern()), "");
 }
 
 TEST_F(PatternFileTest, WritingIntoAMissingDirectoryFailsAndCreatesNothing) {
