@@ -35,6 +35,6 @@ for target in decode_png_fuzzer load_pattern_fuzzer; do
   fi
   # The last progress line gives the executions and coverage of the whole run.
   grep -E "^#[0-9]+" "$log" | tail -n 1
-  grep -E "DONE|stat::number_of_executed_units|INFO: exiting" "$log" || true
+  grep -E "stat::number_of_executed_units|INFO: exiting" "$log" || true
   rm -rf "$corpus" "$log" "$scratch"
 done
