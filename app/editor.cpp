@@ -2,6 +2,7 @@
 
 #include "artwork.h"
 #include "pattern_file.h"
+#include "platform_files.h"
 #include "png_export.h"
 #include "png_writer.h"
 #include "sheet_hit.h"
@@ -101,6 +102,11 @@ std::string Editor::requestSavePath(const std::string& title, const std::string&
 }
 
 bool Editor::confirmOverwrite(const std::string& path) {
+    // Only a regular file can be overwritten: the user is told so before being asked.
+    if (const Outcome target = checkSaveTarget(path); !target.ok()) {
+        showSaveFailure(path, target);
+        return false;
+    }
     if (fileSizeAt(path) == -1) return true;
     return ui_.askYesNo("File already exists!", "Overwrite file?\n" + fileNameOf(path));
 }
@@ -111,7 +117,11 @@ void Editor::saveCommand() {
     const Outcome outcome = equalsIgnoringCase(extensionOf(path), kPatternExtension)
                                 ? writePatternFile(document_.pattern, path)
                                 : exportPng(pictures_, path);
-    if (!outcome.ok()) ui_.showWarning("Saving failed", "Could not save " + fileNameOf(path) + "\n" + outcome.reason());
+    if (!outcome.ok()) showSaveFailure(path, outcome);
+}
+
+void Editor::showSaveFailure(const std::string& path, const Outcome& outcome) {
+    ui_.showWarning("Saving failed", "Could not save " + fileNameOf(path) + "\n" + outcome.reason());
 }
 
 void Editor::loadCommand() {

@@ -4,6 +4,7 @@
 
 #include "control_id.h"
 #include "editor_ui.h"
+#include "outcome.h"
 #include "pattern.h"
 #include "picture_store.h"
 #include "renderer.h"
@@ -43,10 +44,12 @@ private:
     // empty when the user cancelled or declined to overwrite.
     std::string requestSavePath(const std::string& title, const std::string& initialName, const std::string& filterList,
                                 int filterIndex);
+    // False when the user declined, or was told that nothing can be saved there.
     bool confirmOverwrite(const std::string& path);
     void saveCommand();
     void loadCommand();
     void showPalette();
+    void showSaveFailure(const std::string& path, const Outcome& outcome);
     Sheet sheet() { return Sheet{document_, pictures_, ui_}; }
 
     EditorUi& ui_;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "editor_window.h"
+#include "process_signals.h"
 
 namespace {
 // Qt reports a missing display with warnings and then a fatal message that
@@ -17,6 +18,8 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
 }  // namespace
 
 int main(int, char** argv) {
+    ignoreFileSizeSignal();
+
     // The editor takes no command line, so Qt is not shown the arguments either.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};

@@ -1,12 +1,11 @@
 #include "pattern_file.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QString>
 #include <array>
 #include <cstdint>
 
 #include "atomic_file.h"
+#include "platform_files.h"
 
 namespace {
 const char* const kNotAPatternFile = "This is not a pattern file.";
@@ -23,13 +22,10 @@ Outcome writePatternFile(const Pattern& pattern, const std::string& path) {
 }
 
 Outcome readPatternFile(Pattern& pattern, const std::string& path) {
-    const QString name = QString::fromStdString(path);
-    // Only a regular file can hold a pattern; opening a named pipe would wait for a writer forever.
-    const QFileInfo info(name);
-    if (info.exists() && !info.isFile()) return Outcome::failure(kNotAPatternFile);
-
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) return Outcome::failure(file.errorString().toStdString());
+    // Only a regular file can hold a pattern; a named pipe or device would make the load wait forever.
+    QFile file;
+    Outcome opened = openForReading(file, path);
+    if (!opened.ok()) return opened;
 
     // Bytes past the end of a short file read as 0; bytes past 1025 are ignored.
     std::array<char, kPatternFileSize> bytes{};

@@ -307,21 +307,23 @@ protected:
         std::string what = "Save as " + typed + " with entry " + std::to_string(chosen);
         const auto existing = model_.files.find(target);
         const bool yes = dice_.percent(60);
-        if (existing != model_.files.end()) {
+        // Only a file is worth the question: a directory is refused before it.
+        const bool intoDirectory =
+            existing != model_.files.end() && existing->second.type == TreeEntry::Type::Directory;
+        const bool asked = existing != model_.files.end() && !intoDirectory;
+        if (asked) {
             expected.questions.push_back({"File already exists!", "Overwrite file?\n" + lastComponent(target)});
             ui_.answers = {yes};
             what += yes ? ", overwrite answered Yes" : ", overwrite answered No";
         }
         ui_.saveReply = {(dir_ / typed).string(), chosen};
         editor_.menuChoice(MenuItem::Save);
-        if (existing != model_.files.end() && !yes) return what;
+        if (asked && !yes) return what;
 
         const std::string::size_type slash = target.rfind('/');
         const auto parent =
             slash == std::string::npos ? model_.files.end() : model_.files.find(target.substr(0, slash));
         const bool parentMissing = slash != std::string::npos && parent == model_.files.end();
-        const bool intoDirectory =
-            existing != model_.files.end() && existing->second.type == TreeEntry::Type::Directory;
         if (parentMissing || intoDirectory) {
             expected.messageTitle = "Saving failed";
             expected.messagePrefix = "Could not save " + lastComponent(target) + "\n";

@@ -58,7 +58,7 @@ const FaultCase kCases[] = {
          writeBytes(work / ("picture" + w.extension) / "inside", Bytes(3, 7));
          return "picture" + w.extension;
      },
-     true, false, ""},
+     false, false, ""},
     {"the directory is a plain file",
      [](const fs::path& work, const Writer& w) {
          writeBytes(work / "plain", Bytes(5, 1));
@@ -86,7 +86,7 @@ const FaultCase kCases[] = {
          fs::create_symlink("folder", work / ("picture" + w.extension));
          return "picture" + w.extension;
      },
-     true, false, ""},
+     false, false, ""},
     {"the target is a link to a file not there yet",
      [](const fs::path& work, const Writer& w) {
          fs::create_symlink("real" + w.extension, work / ("picture" + w.extension));

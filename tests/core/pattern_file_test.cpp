@@ -1,15 +1,20 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "pattern.h"
 #include "pattern_file.h"
@@ -141,6 +146,42 @@ TEST_F(PatternFileTest, DirectoryPipeAndMissingFileAreRefusedWithAReason) {
         EXPECT_EQ(pattern.cells, before.cells) << target;
         EXPECT_EQ(pattern.paletteNumber, before.paletteNumber) << target;
     }
+}
+
+// Whether the load refuses target as not a regular file and leaves the
+// pattern as it was, in a child that an alarm ends, so that a load that waits shows as
+// a failure, not a hang.
+std::string refusedWithoutWaiting(const std::string& target, const Pattern& before) {
+    const pid_t child = fork();
+    if (child < 0) return "no child";
+    if (child == 0) {
+        alarm(20);
+        Pattern pattern = before;
+        const Outcome outcome = readPatternFile(pattern, target);
+        _exit(!outcome.ok() && outcome.reason() == "This is not a regular file." && pattern.cells == before.cells ? 0
+                                                                                                                  : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return "lost the child";
+    if (!WIFEXITED(status)) return "the load waited until signal " + std::to_string(WTERMSIG(status));
+    return WEXITSTATUS(status) == 0 ? "" : "read as a file";
+}
+
+// The load opens and then looks at what it opened, so that nothing swapped in
+// at the name can make it wait: not a pipe whose writer never writes...
+TEST_F(PatternFileTest, APipeWithASilentWriterIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+    const int writer = open(path("pipe").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(refusedWithoutWaiting(path("pipe"), unusualPattern()), "");
+    close(writer);
+}
+
+// ...nor a device.
+TEST_F(PatternFileTest, ADeviceIsRefusedWithoutReading) {
+    if (mknod(path("zero").c_str(), S_IFCHR | 0644, makedev(1, 5)) != 0)
+        GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+    EXPECT_EQ(refusedWithoutWaiting(path("zero"), unusualPattern()), "");
 }
 
 TEST_F(PatternFileTest, WritingIntoAMissingDirectoryFailsAndCreatesNothing) {

@@ -1,0 +1,476 @@
+// Saving over a name that already holds something, as root and as an
+// unprivileged user, for both writers. Each row says what must lie on disk
+// afterwards (bytes, inode and links, owner, group, mode, extended attributes)
+// and what the user is shown. Needs root to make other users' files and
+// device nodes.
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "editor.h"
+#include "editor_checks.h"
+#include "fake_editor_ui.h"
+#include "pattern_file.h"
+#include "process_signals.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Writer {
+    const char* name;
+    std::string extension;
+    bool pattern;
+};
+
+const Writer kWriters[] = {{"pattern file", ".qmpattern", true}, {"PNG", ".png", false}};
+
+// The unprivileged user the permission rows save as.
+struct Account {
+    uid_t uid;
+    gid_t gid;
+};
+
+Account nobody() {
+    const passwd* entry = getpwnam("nobody");
+    return entry ? Account{entry->pw_uid, entry->pw_gid} : Account{65534, 65534};
+}
+
+enum class Saver { Root, Unprivileged };
+// What becomes of the inode of the saved file: replaced through a new file,
+// written in place, or never there before.
+enum class Inode { Replaced, Kept, New };
+
+// Builds the row's files in work (names without the writer's extension get
+// it appended by the scene) and gives the name to type. Gives "" with a reason
+// in skip when the machine lacks what the row needs.
+using Scene = std::function<std::string(const fs::path& work, const std::string& ext, std::string& skip)>;
+
+struct OverwriteCase {
+    const char* what;
+    Saver saver;
+    Scene scene;
+    bool asks;                         // the overwrite question comes first
+    const char* reason;                // empty: saved; otherwise the reason line of "Saving failed"
+    std::vector<const char*> changed;  // the names that hold the new bytes afterwards (extension added)
+    Inode inode;                       // of the first changed name
+    bool limitFileSize = false;        // saved under a 100-byte file size limit
+    mode_t modeLost = 0;               // mode bits the system clears when the file is written
+};
+
+void own(const fs::path& path, uid_t uid, gid_t gid, mode_t mode) {
+    if (lchown(path.c_str(), uid, gid) != 0 || chmod(path.c_str(), mode) != 0)
+        ADD_FAILURE() << "cannot set up " << path;
+}
+
+// An older file, different from anything the editor saves here.
+fs::path oldFile(const fs::path& work, const std::string& name, uid_t uid, gid_t gid, mode_t mode) {
+    const fs::path path = work / name;
+    writeBytes(path, Bytes(kPatternFileSize, 9));
+    own(path, uid, gid, mode);
+    return path;
+}
+
+const Account kUser = nobody();
+
+const OverwriteCase kCases[] = {
+    {"another user's file of another group, saved by root",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0664);
+         return "picture" + ext;
+     },
+     true,
+     "",
+     {"picture"},
+     Inode::Replaced},
+    {"a set-group-id file, saved by root",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         oldFile(work, "picture" + ext, 0, kUser.gid, 02664);
+         return "picture" + ext;
+     },
+     true,
+     "",
+     {"picture"},
+     Inode::Replaced},
+    {"a file with an extended attribute, saved by root",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string& skip) {
+         const fs::path path = oldFile(work, "picture" + ext, 0, 0, 0644);
+         if (setxattr(path.c_str(), "user.origin", "kept", 4, 0) != 0)
+             skip = std::string("the test file system takes no user extended attributes: ") + std::strerror(errno);
+         return "picture" + ext;
+     },
+     true,
+     "",
+     {"picture"},
+     Inode::Replaced},
+    {"a file with two hard links, saved by root",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         fs::create_hard_link(oldFile(work, "picture" + ext, 0, 0, 0644), work / ("copy" + ext));
+         return "picture" + ext;
+     },
+     true,
+     "",
+     {"picture", "copy"},
+     Inode::Kept},
+    {"a named pipe",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         if (mkfifo((work / ("picture" + ext)).c_str(), 0666) != 0) ADD_FAILURE() << "no pipe";
+         return "picture" + ext;
+     },
+     false,
+     "This is not a regular file.",
+     {},
+     Inode::Kept},
+    {"a copy of the null device",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string& skip) {
+         if (mknod((work / ("picture" + ext)).c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+             skip = std::string("no device node can be made here: ") + std::strerror(errno);
+         return "picture" + ext;
+     },
+     false,
+     "This is not a regular file.",
+     {},
+     Inode::Kept},
+    {"a link to a device node",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string& skip) {
+         if (mknod((work / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+             skip = std::string("no device node can be made here: ") + std::strerror(errno);
+         fs::create_symlink("device", work / ("picture" + ext));
+         return "picture" + ext;
+     },
+     false,
+     "This is not a regular file.",
+     {},
+     Inode::Kept},
+    {"a loop of links",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         fs::create_symlink("other" + ext, work / ("picture" + ext));
+         fs::create_symlink("picture" + ext, work / ("other" + ext));
+         return "picture" + ext;
+     },
+     false,
+     "Too many levels of symbolic links",
+     {},
+     Inode::Kept},
+    {"a dangling link",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         fs::create_symlink("real" + ext, work / ("picture" + ext));
+         return "picture" + ext;
+     },
+     false,
+     "",
+     {"real"},
+     Inode::New},
+    {"a file under a file size limit",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0640);
+         return "picture" + ext;
+     },
+     true,
+     "File too large",
+     {},
+     Inode::Kept,
+     true},
+    {"another user's group-writable file",
+     Saver::Unprivileged,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         own(work, kUser.uid, kUser.gid, 0755);
+         oldFile(work, "picture" + ext, 0, kUser.gid, 0664);
+         return "picture" + ext;
+     },
+     true,
+     "",
+     {"picture"},
+     Inode::Kept},
+    {"a set-group-id file of the user's group",
+     Saver::Unprivileged,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         own(work, kUser.uid, kUser.gid, 0755);
+         oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 02664);
+         return "picture" + ext;
+     },
+     true,
+     "",
+     {"picture"},
+     Inode::Replaced},
+    // The file keeps its group; the kernel clears the set-group-id bit of a
+    // file written by someone outside its group, whoever writes it.
+    {"the user's set-group-id file of a group the user is not in",
+     Saver::Unprivileged,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         own(work, kUser.uid, kUser.gid, 0755);
+         oldFile(work, "picture" + ext, kUser.uid, 0, 02664);
+         return "picture" + ext;
+     },
+     true,
+     "",
+     {"picture"},
+     Inode::Kept,
+     false,
+     S_ISGID},
+    {"the user's file with two hard links",
+     Saver::Unprivileged,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         own(work, kUser.uid, kUser.gid, 0755);
+         fs::create_hard_link(oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0644), work / ("copy" + ext));
+         return "picture" + ext;
+     },
+     true,
+     "",
+     {"picture", "copy"},
+     Inode::Kept},
+    {"a writable file in a directory the user cannot write",
+     Saver::Unprivileged,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         own(work, 0, 0, 0755);
+         oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0644);
+         return "picture" + ext;
+     },
+     true,
+     "",
+     {"picture"},
+     Inode::Kept},
+    {"another user's writable file in a sticky directory",
+     Saver::Unprivileged,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         own(work, 0, 0, 01777);
+         oldFile(work, "picture" + ext, 0, 0, 0666);
+         return "picture" + ext;
+     },
+     true,
+     "",
+     {"picture"},
+     Inode::Kept},
+    {"another user's read-only file in the user's directory",
+     Saver::Unprivileged,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         own(work, kUser.uid, kUser.gid, 0755);
+         oldFile(work, "picture" + ext, 0, 0, 0644);
+         return "picture" + ext;
+     },
+     true,
+     "Permission denied",
+     {},
+     Inode::Kept},
+};
+
+// What a file is, apart from its bytes; links are not followed.
+struct Identity {
+    ino_t inode;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;  // with the file type
+    nlink_t links;
+    dev_t device;
+    std::map<std::string, std::string> attributes;
+};
+
+std::string describe(const Identity& id) {
+    std::string text = "inode " + std::to_string(id.inode) + ", owner " + std::to_string(id.owner) + ", group " +
+                       std::to_string(id.group) + ", mode " + std::to_string(id.mode) + ", links " +
+                       std::to_string(id.links) + ", device " + std::to_string(id.device);
+    for (const auto& [name, value] : id.attributes) text += ", " + name + "=" + value;
+    return text;
+}
+
+std::map<std::string, std::string> attributesOf(const fs::path& path) {
+    std::map<std::string, std::string> attributes;
+    char names[4096];
+    const ssize_t listed = llistxattr(path.c_str(), names, sizeof names);
+    for (const char* name = names; listed > 0 && name < names + listed; name += std::strlen(name) + 1) {
+        char value[256];
+        const ssize_t got = lgetxattr(path.c_str(), name, value, sizeof value);
+        attributes[name] = got < 0 ? "?" : std::string(value, static_cast<std::size_t>(got));
+    }
+    return attributes;
+}
+
+// The work directory itself as "." and every entry below it.
+std::map<std::string, Identity> identities(const fs::path& work) {
+    std::map<std::string, Identity> all;
+    const auto add = [&](const fs::path& path, const std::string& name) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0) return;
+        all[name] = {info.st_ino,   info.st_uid,  info.st_gid,       info.st_mode,
+                     info.st_nlink, info.st_rdev, attributesOf(path)};
+    };
+    add(work, ".");
+    for (const auto& entry : fs::directory_iterator(work)) add(entry.path(), entry.path().filename().string());
+    return all;
+}
+
+// The editor with a document that differs from a new one in every part.
+struct Session {
+    FakeEditorUi ui;
+    Editor editor{ui};
+
+    Session() {
+        editor.pressOnSheet(MouseButton::Left, 300, 115);   // colour 3
+        editor.pressOnSheet(MouseButton::Left, 37, 4);      // cell (0, 0)
+        editor.pressOnSheet(MouseButton::Right, 285, 252);  // cell (31, 31)
+        for (int i = 0; i < 4; ++i) editor.controlEvent(ControlId::PaletteUpButton);
+    }
+
+    // Types the path, answers Yes to any overwrite question and tells what the
+    // user was shown that the row does not expect.
+    std::string save(const fs::path& path, const OverwriteCase& row) {
+        ui.answers = {true};
+        ui.saveReply = {path.string(), 0};
+        editor.menuChoice(MenuItem::Save);
+        std::string problems;
+        if (ui.questions.size() != (row.asks ? 1u : 0u))
+            problems += std::to_string(ui.questions.size()) + " questions asked; ";
+        const std::string reason = row.reason;
+        if (reason.empty()) {
+            if (!ui.messages.empty()) problems += "shown " + ui.messages[0].title + ": " + ui.messages[0].text + "; ";
+            return problems;
+        }
+        const std::string text = "Could not save " + path.filename().string() + "\n" + reason;
+        if (ui.messages.size() != 1 || ui.messages[0].title != "Saving failed" || ui.messages[0].text != text)
+            problems += "not shown \"Saving failed\" with " + text + "; ";
+        return problems;
+    }
+};
+
+// Saves in a child process as the row's user, under the row's limits, with
+// the signal disposition the editor sets; gives what the child found wrong.
+std::string saveInChild(const fs::path& path, const OverwriteCase& row) {
+    int channel[2];
+    if (pipe(channel) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child < 0) return "no child";
+    if (child == 0) {
+        close(channel[0]);
+        std::string problems;
+        ignoreFileSizeSignal();
+        if (row.saver == Saver::Unprivileged &&
+            (setgroups(0, nullptr) != 0 || setgid(kUser.gid) != 0 || setuid(kUser.uid) != 0))
+            problems = "cannot become the unprivileged user; ";
+        const rlimit limit{100, 100};
+        if (row.limitFileSize && setrlimit(RLIMIT_FSIZE, &limit) != 0) problems += "no file size limit; ";
+        if (problems.empty()) {
+            Session session;
+            problems = session.save(path, row);
+        }
+        if (write(channel[1], problems.data(), problems.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, got);
+    close(channel[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the child did not finish: status " + std::to_string(status);
+    return report;
+}
+
+std::string contentProblems(const Writer& writer, const Bytes& bytes) {
+    const Session session;  // the same document as the child's
+    if (writer.pattern)
+        return bytes == patternFileBytes(session.editor.document().pattern) ? "" : "the file holds other bytes";
+    return pngDifference(ExpectedPictures().exported(*session.editor.pictures().picture(kSheetCanvasSlot)), bytes);
+}
+
+void PrintTo(const OverwriteCase& row, std::ostream* out) { *out << row.what; }
+void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.name; }
+
+// One row with one writer.
+class OverwriteTest : public ::testing::TestWithParam<std::tuple<OverwriteCase, Writer>> {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "needs root to make other users' files and device nodes";
+    }
+};
+
+TEST_P(OverwriteTest, LeavesTheFileWhatItWasAndTellsTheUser) {
+    const auto& [row, writer] = GetParam();
+    const TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));  // the unprivileged user must reach work
+    const fs::path work = dir / "work";
+    fs::create_directory(work);
+    std::string skip;
+    const fs::path path = work / row.scene(work, writer.extension, skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    const Tree treeBefore = snapshotTree(work);
+    const std::map<std::string, Identity> before = identities(work);
+
+    EXPECT_EQ(saveInChild(path, row), "");
+
+    Tree expectedTree = treeBefore;
+    std::map<std::string, Identity> expected = before;
+    const std::map<std::string, Identity> after = identities(work);
+    for (const char* changed : row.changed) {
+        const std::string name = changed + writer.extension;
+        const Bytes written = readBytes(work / name);
+        EXPECT_EQ(contentProblems(writer, written), "") << name;
+        expectedTree[name] = fileEntry(written);
+    }
+    if (!row.changed.empty()) {
+        const std::string name = row.changed[0] + writer.extension;
+        ASSERT_EQ(after.count(name), 1u) << name << " is missing";
+        const Identity& now = after.at(name);
+        switch (row.inode) {
+            case Inode::Replaced:
+                EXPECT_NE(now.inode, before.at(name).inode) << "the file was not replaced";
+                expected[name].inode = now.inode;
+                break;
+            case Inode::Kept:
+                expected[name].mode &= ~row.modeLost;
+                break;
+            case Inode::New:
+                EXPECT_EQ(now.owner, row.saver == Saver::Root ? 0u : kUser.uid);
+                expected[name] = now;
+                break;
+        }
+    }
+    EXPECT_EQ(treeDifference(expectedTree, snapshotTree(work)), "");
+    for (const auto& [name, identity] : expected) {
+        const auto found = after.find(name);
+        ASSERT_NE(found, after.end()) << name << " is gone";
+        EXPECT_EQ(describe(found->second), describe(identity)) << name;
+    }
+    EXPECT_EQ(after.size(), expected.size()) << "stray files left";
+}
+
+// "another user's file" with the PNG writer becomes another_user_s_file_PNG.
+std::string rowName(const ::testing::TestParamInfo<std::tuple<OverwriteCase, Writer>>& info) {
+    std::string name = std::string(std::get<0>(info.param).what) + " " + std::get<1>(info.param).name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OverwriteTest,
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kWriters)), rowName);
+
+}  // namespace

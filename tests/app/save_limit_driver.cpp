@@ -1,0 +1,76 @@
+// The editor's window, started as the program starts it and with the signal
+// disposition the program sets, saving through File > Save, the real file
+// dialog and message box into the directory given on the command line. Prints
+// the title and text of the message shown and a line ".", then stays alive
+// until its standard input closes. The test that runs it sets the limits.
+
+#include <unistd.h>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdio>
+
+#include "editor_window.h"
+#include "process_signals.h"
+#include "window_test_support.h"
+
+namespace {
+
+QAction* saveAction(EditorWindow& window) {
+    for (QAction* title : window.menuBar()->actions())
+        if (title->text() == "File")
+            for (QAction* item : title->menu()->actions())
+                if (item->text() == "Save") return item;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ignoreFileSizeSignal();
+    if (argc != 3) return 2;
+    const QString directory = QString::fromLocal8Bit(argv[1]);
+    const QString name = QString::fromLocal8Bit(argv[2]);
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    EditorWindow window;
+    window.show();
+
+    QString shown = "no message";
+    ModalAnswerer answerer({
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            auto* nameEdit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (!nameEdit) {
+                modal->close();
+                return;
+            }
+            dialog->setDirectory(directory);
+            nameEdit->setText(name);
+            static_cast<QDialog*>(dialog)->accept();
+        },
+        [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) {
+                modal->close();
+                return;
+            }
+            shown = box->windowTitle() + "\n" + box->text();
+            box->button(QMessageBox::Ok)->click();
+        },
+    });
+    QAction* save = saveAction(window);
+    if (!save) return 3;
+    save->trigger();
+
+    std::printf("%s\n.\n", shown.toUtf8().constData());
+    std::fflush(stdout);
+    char ignored[64];
+    while (read(STDIN_FILENO, ignored, sizeof ignored) > 0) {
+    }
+    return 0;
+}
