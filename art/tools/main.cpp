@@ -1,10 +1,11 @@
 // make_artwork <output-dir>: draws the built-in pictures and writes them as
-// the PNG files that art/png holds.
+// the PNG files that art/png holds, with the Windows icon file.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
 
+#include "ico_file.h"
 #include "palette_table.h"
 #include "pictures.h"
 #include "png_file.h"
@@ -27,6 +28,8 @@ void writeAll(const std::filesystem::path& directory) {
         write(stripName(palette), drawPaletteStrip(palette), PngChannels::rgba);
     write("credit_tag.png", drawCreditTag(), PngChannels::rgb);
     for (int size : {16, 32}) write("icon_" + std::to_string(size) + ".png", drawIcon(size), PngChannels::rgb);
+    writeFileBytes((directory / "icon.ico").string(),
+                   encodeIco({drawIcon(16), drawIcon(32), drawIcon(48), drawIcon(256)}));
 }
 
 }  // namespace

@@ -4,13 +4,20 @@
 
 #include <cstdio>
 #include <stdexcept>
-#include <vector>
+#include <string>
 
 namespace {
 
-// Kept apart from writePng: libpng reports errors by longjmp, which must not
+void appendToVector(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+// Kept apart from encodePng: libpng reports errors by longjmp, which must not
 // skip the destructors of the caller's vectors.
-bool encode(std::FILE* file, int width, int height, int colourType, png_bytep* rows) {
+bool encode(std::vector<unsigned char>* out, int width, int height, int colourType, png_bytep* rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -18,7 +25,7 @@ bool encode(std::FILE* file, int width, int height, int colourType, png_bytep* r
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, out, appendToVector, flushNothing);
     // Unfiltered rows are smaller for these flat pictures and decode fastest at start-up.
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_compression_level(png, 9);
@@ -33,7 +40,7 @@ bool encode(std::FILE* file, int width, int height, int colourType, png_bytep* r
 
 }  // namespace
 
-void writePng(const std::string& path, const Raster& raster, PngChannels channels) {
+std::vector<unsigned char> encodePng(const Raster& raster, PngChannels channels) {
     const bool alpha = channels == PngChannels::rgba;
     const int bytesPerPixel = alpha ? 4 : 3;
     std::vector<png_byte> bytes;
@@ -50,10 +57,22 @@ void writePng(const std::string& path, const Raster& raster, PngChannels channel
     for (int y = 0; y < raster.height(); ++y)
         rows[y] = bytes.data() + static_cast<std::size_t>(y) * raster.width() * bytesPerPixel;
 
+    std::vector<unsigned char> encoded;
+    if (!encode(&encoded, raster.width(), raster.height(), alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                rows.data()))
+        throw std::runtime_error("cannot encode a " + std::to_string(raster.width()) + " x " +
+                                 std::to_string(raster.height()) + " PNG");
+    return encoded;
+}
+
+void writePng(const std::string& path, const Raster& raster, PngChannels channels) {
+    writeFileBytes(path, encodePng(raster, channels));
+}
+
+void writeFileBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) throw std::runtime_error("cannot create " + path);
-    const bool encoded = encode(file, raster.width(), raster.height(),
-                                alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, rows.data());
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
-    if (!encoded || !closed) throw std::runtime_error("cannot write " + path);
+    if (!written || !closed) throw std::runtime_error("cannot write " + path);
 }

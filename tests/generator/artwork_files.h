@@ -5,7 +5,7 @@
 
 #include "png_reader.h"
 
-// The files of art/png, with the form each must have.
+// The PNG files of art/png, with the form each must have.
 struct ArtworkFile {
     std::string name;
     int width;
@@ -14,6 +14,8 @@ struct ArtworkFile {
 };
 
 const std::vector<ArtworkFile>& artworkFiles();
+// The one file of art/png that is not a PNG: the Windows icon.
+inline const std::string kWindowsIconName = "icon.ico";
 std::string paletteStripName(int palette);  // "palette_strip_01.png" ..
 
 // A committed file read as RGBA, read once; an empty image when it cannot be read.

@@ -73,6 +73,7 @@ TEST(MakeArtwork, WritesExactlyTheCommittedPictures) {
 
     std::vector<std::string> expected;
     for (const ArtworkFile& file : artworkFiles()) expected.push_back(file.name);
+    expected.push_back(kWindowsIconName);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(namesIn(output.path()), expected);
 
@@ -84,6 +85,10 @@ TEST(MakeArtwork, WritesExactlyTheCommittedPictures) {
         EXPECT_EQ(firstDifference(*made, committedImage(file.name)), "")
             << "regenerate art/png with make_artwork and commit the result";
     }
+    const std::vector<char> icon = fileBytes(output.path() / kWindowsIconName);
+    EXPECT_FALSE(icon.empty());
+    EXPECT_TRUE(icon == fileBytes(committedPath(kWindowsIconName)))
+        << "regenerate art/png with make_artwork and commit the result";
 }
 
 TEST(MakeArtwork, WritesTheSameBytesEveryRun) {
@@ -91,10 +96,12 @@ TEST(MakeArtwork, WritesTheSameBytesEveryRun) {
     TemporaryDirectory second;
     ASSERT_EQ(generateInto(first.path()), 0);
     ASSERT_EQ(generateInto(second.path()), 0);
-    for (const ArtworkFile& file : artworkFiles()) {
-        const std::vector<char> bytes = fileBytes(first.path() / file.name);
-        EXPECT_FALSE(bytes.empty()) << file.name;
-        EXPECT_TRUE(bytes == fileBytes(second.path() / file.name)) << file.name;
+    std::vector<std::string> names{kWindowsIconName};
+    for (const ArtworkFile& file : artworkFiles()) names.push_back(file.name);
+    for (const std::string& name : names) {
+        const std::vector<char> bytes = fileBytes(first.path() / name);
+        EXPECT_FALSE(bytes.empty()) << name;
+        EXPECT_TRUE(bytes == fileBytes(second.path() / name)) << name;
     }
 }
 
@@ -102,7 +109,7 @@ TEST(MakeArtwork, CreatesAMissingOutputDirectory) {
     TemporaryDirectory output;
     const fs::path nested = output.path() / "new" / "png";
     ASSERT_EQ(generateInto(nested), 0);
-    EXPECT_EQ(namesIn(nested).size(), artworkFiles().size());
+    EXPECT_EQ(namesIn(nested).size(), artworkFiles().size() + 1);
 }
 
 TEST(MakeArtwork, FailsWithoutExactlyOneOutputDirectory) {

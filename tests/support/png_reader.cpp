@@ -12,11 +12,10 @@ std::uint32_t RgbaImage::rgb(int x, int y) const {
 
 int RgbaImage::alpha(int x, int y) const { return bytes[(static_cast<std::size_t>(y) * width + x) * 4 + 3]; }
 
-std::optional<RgbaImage> readPngRgba(const std::string& path) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+namespace {
+
+// Reads the rest of an image begun by one of png_image_begin_read_*.
+std::optional<RgbaImage> finishRgba(png_image& image) {
     image.format = PNG_FORMAT_RGBA;
     RgbaImage result;
     result.width = static_cast<int>(image.width);
@@ -27,6 +26,24 @@ std::optional<RgbaImage> readPngRgba(const std::string& path) {
         return std::nullopt;
     }
     return result;
+}
+
+}  // namespace
+
+std::optional<RgbaImage> readPngRgba(const std::string& path) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    return finishRgba(image);
+}
+
+std::optional<RgbaImage> decodePngRgba(const std::vector<std::uint8_t>& png) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return std::nullopt;
+    return finishRgba(image);
 }
 
 std::optional<PngHeader> readPngHeader(const std::string& path) {

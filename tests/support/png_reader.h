@@ -17,6 +17,7 @@ struct RgbaImage {
 
 // Empty when the file cannot be read as a PNG.
 std::optional<RgbaImage> readPngRgba(const std::string& path);
+std::optional<RgbaImage> decodePngRgba(const std::vector<std::uint8_t>& png);
 
 // The file's own form, from its IHDR chunk.
 struct PngHeader {
