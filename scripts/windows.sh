@@ -11,7 +11,7 @@ source "$(dirname "$0")/setup.sh"
 WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev ninja-build
   qt6-base-dev qt6-base-dev-tools libpng-dev dpkg-dev
-  googletest wine wine64 nsis xvfb xdotool imagemagick
+  googletest wine wine64 nsis unzip xvfb xdotool imagemagick
 )
 ensure_packages "${WINDOWS_PACKAGES[@]}"
 
@@ -144,7 +144,8 @@ case "${1:-all}" in
     build_windows_project
     ctest --test-dir "$BUILD/project" --output-on-failure -j "$JOBS"
     pack
-    bash "$ROOT/tests/windows/smoke_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip
+    bash "$ROOT/tests/windows/smoke_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip \
+      "$BUILD/project/tests/windows/sheet_on_screen.exe"
     ;;
   *)
     echo "usage: $0 [deps]" >&2
