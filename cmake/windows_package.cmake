@@ -18,6 +18,14 @@ foreach(dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
   install(FILES ${path} DESTINATION .)
 endforeach()
 
+# Debian's MinGW runtime DLLs and the RelWithDebInfo exe carry debugging
+# symbols, nine tenths of libstdc++'s size.
+install(CODE "set(QPM_STRIP \"${CMAKE_STRIP}\")")
+install(CODE [[
+  file(GLOB_RECURSE binaries "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/*.dll" "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/*.exe")
+  execute_process(COMMAND "${QPM_STRIP}" --strip-unneeded ${binaries} COMMAND_ERROR_IS_FATAL ANY)
+]])
+
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME quillmere-pattern-maker)
 set(CPACK_PACKAGE_VENDOR "Quillmere")

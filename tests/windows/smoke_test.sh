@@ -70,11 +70,14 @@ xdotool mousemove $((sheet_x + 130)) $((sheet_y + 312)) click 1
 sheet_after cell next >/dev/null || fail "\">\" did not step to the next palette"
 echo "palette stepped"
 
-# File is the first menu, above the sheet; Close its fourth item.
-xdotool mousemove $((sheet_x + 12)) $((sheet_y - 16)) click 1
+# Alt alone puts the keys on the menu bar; File opens first, Close is its
+# fourth item, then the question is answered by its Yes button's letter.
+xdotool key alt
 sleep 0.5
-xdotool key Down Down Down Down Return
+xdotool key Return
 sleep 0.5
+xdotool key Down Down Down Return
+timeout 20 xdotool search --sync --onlyvisible --name '^Closing$' >/dev/null || fail "File > Close asked nothing"
 xdotool key y
 status=0
 timeout 30 tail --pid="$editor_pid" -f /dev/null || fail "the program did not end after File > Close answered Yes"
