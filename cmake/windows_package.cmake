@@ -39,6 +39,10 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME quillmere-pattern-maker.exe)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/art/png/icon.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/art/png/icon.ico)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# A 64-bit installer for a 64-bit program: it installs into the 64-bit
+# Program Files and needs no 32-bit subsystem.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # Otherwise the installer would show CMake's own licence.
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)

@@ -11,7 +11,7 @@ source "$(dirname "$0")/setup.sh"
 WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev ninja-build
   qt6-base-dev qt6-base-dev-tools libpng-dev dpkg-dev
-  googletest wine wine64 nsis unzip xvfb xdotool imagemagick
+  googletest wine wine64 nsis unzip icoutils xvfb xdotool imagemagick
 )
 ensure_packages "${WINDOWS_PACKAGES[@]}"
 
@@ -146,6 +146,8 @@ case "${1:-all}" in
     pack
     bash "$ROOT/tests/windows/smoke_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip \
       "$BUILD/project/tests/windows/sheet_on_screen.exe"
+    bash "$ROOT/tests/windows/installer_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.exe \
+      "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/project/CMakeCache.txt")" "$ROOT/art/png/icon.ico"
     ;;
   *)
     echo "usage: $0 [deps]" >&2
