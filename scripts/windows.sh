@@ -48,7 +48,7 @@ SOURCES
   # mirror still serves (security updates can be listed but gone).
   local revision
   for revision in $(apt-cache "${options[@]}" showsrc "$package" | sed -n 's/^Version: //p' |
-    grep -E "^([0-9]+:)?$version[+-]" | sort -rV); do
+    grep -E "^([0-9]+:)?${version}[+-]" | sort -rV); do
     rm -rf "$dir/unpack" && mkdir -p "$dir/unpack"
     if (cd "$dir/unpack" && apt-get "${options[@]}" source -qq "$package=$revision"); then
       mv "$dir/unpack/$(cd "$dir/unpack" && ls -d -- */ | head -n1)" "$dir/source"

@@ -37,10 +37,14 @@ unzip -q "$PACKAGE" -d "$work/unpacked"
 exe="$(find "$work/unpacked" -name quillmere-pattern-maker.exe)"
 # Only the package's own DLLs: what the package lacks must make this fail.
 started=$(date +%s%N)
-WINEPATH= wine "$exe" &
+WINEPATH='' wine "$exe" &
 editor_pid=$!
-window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Quillmere Pattern Maker$' | head -n1)" ||
-  fail "the window did not appear"
+# Polled rather than --sync, which looks only twice a second.
+deadline=$((SECONDS + 60))
+until xdotool search --onlyvisible --name '^Quillmere Pattern Maker$' >/dev/null 2>&1; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the window did not appear"
+  sleep 0.01
+done
 echo "window shown after $((($(date +%s%N) - started) / 1000000)) ms"
 
 # Waits until the sheet after the given steps is on the screen; prints
