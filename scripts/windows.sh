@@ -78,6 +78,7 @@ build_qt() {
   cmake --build "$dir/build" -j "$QT_JOBS"
   cmake --install "$dir/build"
   touch "$PREFIX/.qt-built"
+  rm -rf "$dir"  # only the installed Qt is kept
 }
 
 build_png() {
@@ -91,6 +92,7 @@ build_png() {
   cmake --build "$dir/build" -j "$JOBS"
   cmake --install "$dir/build"
   touch "$PREFIX/.png-built"
+  rm -rf "$dir"
 }
 
 # GoogleTest from Debian's source package, built beside the project.
