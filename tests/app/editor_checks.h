@@ -40,26 +40,6 @@ using Tree = std::map<std::string, TreeEntry>;
 
 Tree snapshotTree(const std::filesystem::path& root);
 
-// Snapshots of one tree, taken again and again: the tree is read again only
-// when the kernel reported a change below it (inotify) since the last one.
-class TreeWatcher {
-public:
-    explicit TreeWatcher(std::filesystem::path root);
-    ~TreeWatcher();
-    TreeWatcher(const TreeWatcher&) = delete;
-    TreeWatcher& operator=(const TreeWatcher&) = delete;
-
-    const Tree& snapshot();
-
-private:
-    bool changed();
-
-    std::filesystem::path root_;
-    int events_;
-    bool read_ = false;
-    Tree tree_;
-};
-
 TreeEntry fileEntry(Bytes bytes);
 TreeEntry directoryEntry();
 std::string treeDifference(const Tree& expected, const Tree& actual);

@@ -24,6 +24,7 @@
 #include "editor_checks.h"
 #include "fake_editor_ui.h"
 #include "sheet_geometry.h"
+#include "tree_watcher.h"
 
 namespace fs = std::filesystem;
 

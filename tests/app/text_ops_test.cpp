@@ -1,11 +1,12 @@
 #include "text_ops.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +32,18 @@ const PathCase kPathCases[] = {
     {"*.*", "*", "*.*"},
     {"", "", ""},
 #ifdef _WIN32
+    // Both separators count, whatever names the volume.
     {"C:\\my.docs\\picture", "", "picture"},
+    {"C:\\my.docs\\picture.qmpattern", "qmpattern", "picture.qmpattern"},
+    {"C:/my.docs/picture.png", "png", "picture.png"},
+    {"C:\\Users\\me/my.docs\\pattern.QMPATTERN", "QMPATTERN", "pattern.QMPATTERN"},
+    {"D:\\archive.tar.gz", "gz", "archive.tar.gz"},
+    {"C:\\my.docs\\", "", ""},
+    {"C:\\", "", ""},
+    {"\\\\server\\share\\my.docs\\picture", "", "picture"},
+    {"\\\\server\\share\\picture.png", "png", "picture.png"},
+    {"//server/share/my.docs/picture", "", "picture"},
+    {"\\\\?\\C:\\my.docs\\picture.qmpattern", "qmpattern", "picture.qmpattern"},
 #else
     // A backslash is an ordinary character of a file name here.
     {"/tmp/my.docs\\picture", "docs\\picture", "my.docs\\picture"},
@@ -80,9 +92,8 @@ TEST(TextOpsTest, CaseIsIgnoredOnlyForLetters) {
 }
 
 TEST(TextOpsTest, FileSizeIsMinusOneOnlyWhereNothingExists) {
-    std::string templ = (fs::temp_directory_path() / "text-ops-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    const fs::path dir = templ;
+    const TempDir temp;
+    const fs::path& dir = temp.path();
     std::ofstream(dir / "empty").close();
     std::ofstream(dir / "pattern", std::ios::binary) << std::string(1025, '\x0f');
     fs::create_directory(dir / "my.docs");
@@ -93,7 +104,6 @@ TEST(TextOpsTest, FileSizeIsMinusOneOnlyWhereNothingExists) {
     EXPECT_EQ(fileSizeAt((dir / "empty").string()), 0);
     EXPECT_EQ(fileSizeAt((dir / "pattern").string()), 1025);
     EXPECT_NE(fileSizeAt((dir / "my.docs").string()), -1);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include "test_files.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -19,10 +18,18 @@ void writeBytes(const fs::path& file, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// create_directory fails on a name that exists, so no two tests share one.
 TempDir::TempDir() {
-    std::string templ = (fs::temp_directory_path() / "qpm-test-XXXXXX").string();
-    if (!mkdtemp(templ.data())) throw std::runtime_error("cannot create a temporary directory");
-    dir_ = templ;
+    std::random_device seed;
+    std::mt19937_64 names(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = fs::temp_directory_path() / ("qpm-test-" + std::to_string(names()));
+        if (fs::create_directory(candidate)) {
+            dir_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary directory");
 }
 
 TempDir::~TempDir() {

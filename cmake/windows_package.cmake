@@ -1,0 +1,50 @@
+# The Windows program: the exe beside the Qt and MinGW runtime DLLs it loads,
+# packed as a portable zip and as an installer with a Start-menu entry.
+install(TARGETS quillmere-pattern-maker RUNTIME DESTINATION .)
+foreach(module Core Gui Widgets)
+  install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)
+endforeach()
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+# Without it the widgets take the plain Windows 95 look.
+install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+
+# The compiler knows where its own runtime DLLs lie.
+foreach(dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll} OUTPUT_VARIABLE path
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  if(NOT IS_ABSOLUTE "${path}")
+    message(FATAL_ERROR "The compiler does not know ${dll}")
+  endif()
+  install(FILES ${path} DESTINATION .)
+endforeach()
+
+# Debian's MinGW runtime DLLs and the RelWithDebInfo exe carry debugging
+# symbols, nine tenths of libstdc++'s size.
+install(CODE "set(QPM_STRIP \"${CMAKE_STRIP}\")")
+install(CODE [[
+  file(GLOB_RECURSE binaries "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/*.dll" "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/*.exe")
+  execute_process(COMMAND "${QPM_STRIP}" --strip-unneeded ${binaries} COMMAND_ERROR_IS_FATAL ANY)
+]])
+
+set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_PACKAGE_NAME quillmere-pattern-maker)
+set(CPACK_PACKAGE_VENDOR "Quillmere")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor for 32 x 32 cell patterns in 16 palettes")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Quillmere Pattern Maker")
+set(CPACK_SYSTEM_NAME win64)
+set(CPACK_PACKAGE_EXECUTABLES quillmere-pattern-maker "Quillmere Pattern Maker")
+set(CPACK_NSIS_PACKAGE_NAME "Quillmere Pattern Maker")
+set(CPACK_NSIS_DISPLAY_NAME "Quillmere Pattern Maker")
+set(CPACK_NSIS_INSTALLED_ICON_NAME quillmere-pattern-maker.exe)
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/art/png/icon.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/art/png/icon.ico)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# A 64-bit installer for a 64-bit program: it installs into the 64-bit
+# Program Files and needs no 32-bit subsystem.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+# Otherwise the installer would show CMake's own licence.
+if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+endif()
+include(CPack)

@@ -1,0 +1,91 @@
+#!/bin/bash
+# Runs the packed Windows program under Wine on a virtual screen, as a user
+# would: it must show the start-up sheet pixel for pixel, paint a cell on a
+# click, step the palette with ">", and end with status 0 after File > Close
+# answered Yes.
+# Usage: smoke_test.sh <package.zip> <sheet_on_screen.exe>
+# Wine's settings (WINEPREFIX, WINEPATH for sheet_on_screen.exe) come from the caller.
+set -euo pipefail
+PACKAGE="$1"
+FINDER="$2"
+
+work="$(mktemp -d)"
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+export DISPLAY=":$display"
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+editor_pid=""
+cleanup() {
+  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "smoke test: $*" >&2
+  import -window root "$work/failure.png" 2>/dev/null && cp "$work/failure.png" "$(dirname "$PACKAGE")/smoke-failure.png"
+  exit 1
+}
+for _ in $(seq 100); do
+  xdotool getmouselocation >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+unzip -q "$PACKAGE" -d "$work/unpacked"
+exe="$(find "$work/unpacked" -name quillmere-pattern-maker.exe)"
+# Only the package's own DLLs: what the package lacks must make this fail.
+started=$(date +%s%N)
+WINEPATH='' wine "$exe" &
+editor_pid=$!
+# Polled rather than --sync, which looks only twice a second.
+deadline=$((SECONDS + 60))
+until xdotool search --onlyvisible --name '^Quillmere Pattern Maker$' >/dev/null 2>&1; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the window did not appear"
+  sleep 0.01
+done
+echo "window shown after $((($(date +%s%N) - started) / 1000000)) ms"
+
+# Waits until the sheet after the given steps is on the screen; prints
+# where it is and where the cell to click is.
+sheet_after() {
+  local found
+  for _ in $(seq 50); do
+    import -window root "$work/shot.png"
+    if found="$(wine "$FINDER" "$(winepath -w "$work/shot.png")" "$@" 2>/dev/null)"; then
+      echo "$found" | tr -d '\r'
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
+read -r sheet_x sheet_y cell_x cell_y < <(sheet_after) || fail "the start-up sheet is not on the screen"
+echo "start-up sheet shown at $sheet_x,$sheet_y"
+
+xdotool mousemove "$cell_x" "$cell_y" click 1
+sheet_after cell >/dev/null || fail "the click did not paint the cell"
+echo "cell painted"
+
+# ">" lies 120 right of and 302 below the sheet's corner, 20 x 20.
+xdotool mousemove $((sheet_x + 130)) $((sheet_y + 312)) click 1
+sheet_after cell next >/dev/null || fail "\">\" did not step to the next palette"
+echo "palette stepped"
+
+# Alt alone puts the keys on the menu bar; File opens first, Close is its
+# fourth item, then the question is answered by its Yes button's letter.
+xdotool key alt
+sleep 0.5
+xdotool key Return
+sleep 0.5
+xdotool key Down Down Down Return
+timeout 20 xdotool search --sync --onlyvisible --name '^Closing$' >/dev/null || fail "File > Close asked nothing"
+xdotool key y
+status=0
+timeout 30 tail --pid="$editor_pid" -f /dev/null || fail "the program did not end after File > Close answered Yes"
+wait "$editor_pid" || status=$?
+editor_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "closed with status 0"
