@@ -42,11 +42,10 @@ bool textFits(const QFont& font, const QString& text, QSize box) {
 
 QFont fittedFont(const QFont& font, const QStringList& texts, QSize box) {
     QFont fitted = font;
-    // The measurement at the given size, then one check at the scaled size.
-    for (int measurement = 0; measurement < 2; ++measurement) {
-        const double ratio = fitRatio(fitted, texts, box);
-        if (ratio >= 1 || fitted.pointSizeF() <= kSmallestPointSize) break;
+    // One measurement and one check at the scaled size are usually all; where
+    // hinting makes the scaled text still too wide, it is scaled again.
+    for (double ratio = fitRatio(fitted, texts, box); ratio < 1 && fitted.pointSizeF() > kSmallestPointSize;
+         ratio = fitRatio(fitted, texts, box))
         fitted.setPointSizeF(shrunkSize(fitted.pointSizeF(), ratio));
-    }
     return fitted;
 }

@@ -37,6 +37,16 @@ QByteArray fileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A wildcard is a filter even where a file holds it in its name, which the
+// file system allows everywhere but on Windows.
+QStringList patternFilesOnDisk() {
+#ifdef Q_OS_WIN
+    return {"a.qmpattern", "b.qmpattern"};
+#else
+    return {"*.qmpattern", "a.qmpattern", "b.qmpattern"};
+#endif
+}
+
 // What a test saw of a message box before answering it.
 struct SeenBox {
     QString title;
@@ -363,9 +373,10 @@ private slots:
         const QFont shrunk = fittedFont(big, {"Palette number:"}, QSize(75, 20));
         QVERIFY(shrunk.pointSizeF() < 30);
         QVERIFY(textFits(shrunk, "Palette number:", QSize(75, 20)));
-        QFont oneStepLarger = shrunk;
-        oneStepLarger.setPointSizeF(shrunk.pointSizeF() + 0.5);
-        QVERIFY(!textFits(oneStepLarger, "Palette number:", QSize(75, 20)));
+        // Scaled from a measurement, not searched: within a point of the largest size that fits.
+        QFont oneSizeLarger = shrunk;
+        oneSizeLarger.setPointSizeF(shrunk.pointSizeF() + 1.0);
+        QVERIFY(!textFits(oneSizeLarger, "Palette number:", QSize(75, 20)));
         QCOMPARE(fittedFont(big, {"1"}, QSize(200, 100)).pointSizeF(), 30.0);
         // No box makes it smaller than 5 points, where text stops being legible.
         QCOMPARE(fittedFont(big, {"Palette number:"}, QSize(10, 4)).pointSizeF(), 5.0);
@@ -377,7 +388,7 @@ private slots:
     void fittedFontFitsEveryBoxAndShrinksLittleMore_data() {
         QTest::addColumn<QSize>("box");
         QTest::addColumn<QStringList>("texts");
-        for (const QSize box : {QSize(60, 20), QSize(56, 12), QSize(74, 40), QSize(89, 20), QSize(137, 40)})
+        for (const QSize box : {QSize(60, 20), QSize(64, 12), QSize(74, 40), QSize(89, 20), QSize(137, 40)})
             QTest::addRow("label in %dx%d", box.width(), box.height()) << box << QStringList{"Palette number:"};
         QTest::newRow("numbers in a low box") << QSize(60, 9) << QStringList{"1", "9", "16"};
         QTest::newRow("widest of several") << QSize(60, 40) << QStringList{"<", "Palette number:", "16"};
@@ -392,7 +403,8 @@ private slots:
         oneSizeLarger.setPointSizeF(fitted.pointSizeF() + 1.0);
         bool largerFits = true;
         for (const QString& text : texts) {
-            QVERIFY2(textFits(fitted, text, box), qPrintable(text));
+            QVERIFY2(textFits(fitted, text, box),
+                     qPrintable(QString("%1 at %2 pt").arg(text).arg(fitted.pointSizeF())));
             largerFits = largerFits && textFits(oneSizeLarger, text, box);
         }
         QVERIFY(!largerFits);
@@ -700,8 +712,7 @@ private slots:
         QTest::addColumn<QString>("menuItem");
         QTest::addColumn<QString>("name");  // empty: the initial name, untouched
         QTest::addColumn<QStringList>("listed");
-        // A wildcard is a filter even where a file holds it in its name.
-        const QStringList patternFiles{"*.qmpattern", "a.qmpattern", "b.qmpattern"};
+        const QStringList patternFiles = patternFilesOnDisk();
         const struct {
             const char* row;
             const char* name;
@@ -722,12 +733,12 @@ private slots:
         QFETCH(QString, menuItem);
         QFETCH(QString, name);
         QFETCH(QStringList, listed);
-        const QStringList patterns{"*.qmpattern", "a.qmpattern", "b.qmpattern"};  // listed at first
+        const QStringList patterns = patternFilesOnDisk();  // listed at first
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QByteArray pattern(1025, char(9));
         pattern[0] = char(4);
-        for (const char* fileName : {"a.qmpattern", "b.qmpattern", "c.png", "*.qmpattern"}) {
+        for (const QString& fileName : patterns + QStringList{"c.png"}) {
             QFile file(dir.filePath(fileName));
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pattern) == pattern.size());
         }

@@ -24,7 +24,7 @@ protected:
     void save(const std::string& name, bool overwrite) {
         if (overwrite) ui_.answers.push_back(true);
         ui_.saveReply = {dir_.path(name), 0};
-        editor_.menuChoice(static_cast<int>(MenuItem::Save));
+        editor_.menuChoice(MenuItem::Save);
     }
     void paintACell() {
         const Box cell = cellRect(3, 4);
@@ -89,6 +89,7 @@ TEST_F(WindowsSaveTest, RefusedSavesSayWhyAndKeepWhatWasThere) {
 
             ASSERT_EQ(ui_.messages.size(), 1u) << "the save did not fail";
             EXPECT_EQ(ui_.messages[0].title, "Saving failed");
+            EXPECT_TRUE(ui_.messages[0].warning);
             const std::string prefix = "Could not save " + name.substr(name.find_last_of("\\") + 1) + "\n";
             EXPECT_EQ(ui_.messages[0].text.rfind(prefix, 0), 0u) << ui_.messages[0].text;
             EXPECT_GT(ui_.messages[0].text.size(), prefix.size()) << "the reason follows the file name";

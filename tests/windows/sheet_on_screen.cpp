@@ -24,18 +24,16 @@ constexpr int kClickCellY = 4;
 // The editor without a window: no question or dialog comes up in these steps.
 class NoUi : public EditorUi {
 public:
-    void showPicture(ControlId) override {}
+    void showPicture(int) override {}
     void setPaletteNumberText(const std::string&) override {}
     bool askYesNo(const std::string&, const std::string&) override { return false; }
     void showMessage(const std::string&, const std::string&) override {}
+    void showWarning(const std::string&, const std::string&) override {}
     SaveChoice saveDialog(const std::string&, const std::string&, const std::string&, int) override { return {}; }
     std::string openDialog(const std::string&, const std::string&, const std::string&, int) override { return {}; }
 };
 
-Rgb pixelAt(const Picture& picture, int x, int y) {
-    const std::uint8_t* p = picture.bytes.data() + y * picture.stride + 3 * x;
-    return Rgb(p[0]) | Rgb(p[1]) << 8 | Rgb(p[2]) << 16;
-}
+Rgb pixelAt(const Picture& picture, int x, int y) { return rgbOf(picture.row(y)[x]); }
 
 bool sheetAt(const Picture& screen, const PictureStore& pictures, int left, int top) {
     for (int y = 0; y < kSheetHeight; ++y)
