@@ -15,7 +15,8 @@ fail() {
 
 WINEPREFIX="$(mktemp -d)"
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap 'wineserver --kill; rm -rf "$WINEPREFIX"' EXIT
+# The uninstaller may have stopped Wine's server already.
+trap 'wineserver --kill 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 wineboot --init >/dev/null 2>&1
 target="C:\\qpm-installer-test"
 dir="$(winepath -u "$target")"
