@@ -122,15 +122,12 @@ setup_wine() {
   trap 'wineserver --kill' EXIT
 }
 
-# The tests are listed when CTest runs them, not while compiling: Wine starts
-# slowly on a busy machine, past the listing's time limit.
 build_windows_project() {
   if [ ! -f "$BUILD/project/CMakeCache.txt" ]; then
     cmake -G Ninja -S "$ROOT" -B "$BUILD/project" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
       -DQPM_WINDOWS_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -print-multiarch)/cmake" \
-      -DGTest_DIR="$BUILD/googletest/install/lib/cmake/GTest" -DQPM_BENCHMARKS=OFF \
-      -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
+      -DGTest_DIR="$BUILD/googletest/install/lib/cmake/GTest" -DQPM_BENCHMARKS=OFF
   fi
   cmake --build "$BUILD/project" -j "$JOBS"
 }
