@@ -116,10 +116,6 @@ setup_wine() {
   export WINEPATH="$PREFIX/bin;$compiler_dir;$runtime_dir"
   [ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1
   wineserver --wait
-  # One server for the whole run: one that stops between two short test
-  # processes can drop the next one's connection.
-  wineserver --persistent
-  trap 'wineserver --kill' EXIT
 }
 
 build_windows_project() {
