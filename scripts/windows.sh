@@ -36,11 +36,14 @@ fetch_source() {
   local apt="$WORK/apt"
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" "$dir"
   local keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-  cat >"$apt/sources.list" <<SOURCES
-deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm-updates main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main
-SOURCES
+  # The source entries of the Debian archives this machine installs from,
+  # whichever mirror that is.
+  local archives='$(REPO_URI) $(RELEASE) $(COMPONENT)'
+  [ -n "$(apt-get indextargets --format "$archives" 'Identifier: Packages' 'Origin: Debian')" ] || apt-get update -qq
+  apt-get indextargets --format "$archives" 'Identifier: Packages' 'Origin: Debian' | sort -u |
+    while read -r uri release component; do
+      echo "deb-src [signed-by=$keyring] $uri $release $component"
+    done >"$apt/sources.list"
   local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
     -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
   apt-get "${options[@]}" update -qq
