@@ -44,8 +44,10 @@ QFont fittedFont(const QFont& font, const QStringList& texts, QSize box) {
     QFont fitted = font;
     // One measurement and one check at the scaled size are usually all; where
     // hinting makes the scaled text still too wide, it is scaled again.
-    for (double ratio = fitRatio(fitted, texts, box); ratio < 1 && fitted.pointSizeF() > kSmallestPointSize;
-         ratio = fitRatio(fitted, texts, box))
+    double ratio = fitRatio(fitted, texts, box);
+    while (ratio < 1 && fitted.pointSizeF() > kSmallestPointSize) {
         fitted.setPointSizeF(shrunkSize(fitted.pointSizeF(), ratio));
+        ratio = fitRatio(fitted, texts, box);
+    }
     return fitted;
 }
