@@ -1,47 +1,14 @@
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "pattern.h"
-#include "pattern_file.h"
-#include "test_files.h"
+#include "pattern_file_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class PatternFileTest : public ::testing::Test {
-protected:
-    void SetUp() override { resetDocument(document_); }
-
-    std::string path(const std::string& name) const { return dir_.path(name); }
-    std::set<std::string> entries() const { return dir_.entries(); }
-
-    // A pattern unlike the default one, holding bytes outside the colour range too.
-    static Pattern unusualPattern() {
-        Pattern pattern;
-        pattern.paletteNumber = 7;
-        for (int i = 0; i < kCellCount; ++i) pattern.cells[i] = static_cast<std::int8_t>(i * 37 + 5);
-        return pattern;
-    }
-
-    TempDir dir_;
-    Document document_;
-};
 
 TEST_F(PatternFileTest, RoundTripKeepsPaletteAndEveryCellByte) {
     const Pattern written = unusualPattern();
@@ -133,57 +100,6 @@ TEST_F(PatternFileTest, FilesThatAreNotPatternsAreRefusedAndChangeNothing) {
     }
 }
 
-// A named pipe would block the load forever if it were opened.
-TEST_F(PatternFileTest, DirectoryPipeAndMissingFileAreRefusedWithAReason) {
-    fs::create_directory(path("folder"));
-    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
-    const Pattern before = unusualPattern();
-    for (const std::string& target : {path("folder"), path("pipe"), path("missing")}) {
-        Pattern pattern = before;
-        const Outcome outcome = readPatternFile(pattern, target);
-        EXPECT_FALSE(outcome.ok()) << target;
-        EXPECT_FALSE(outcome.reason().empty()) << target;
-        EXPECT_EQ(pattern.cells, before.cells) << target;
-        EXPECT_EQ(pattern.paletteNumber, before.paletteNumber) << target;
-    }
-}
-
-// Whether the load refuses target as not a regular file and leaves the
-// pattern as it was, in a child that an alarm ends, so that a load that waits shows as
-// a failure, not a hang.
-std::string refusedWithoutWaiting(const std::string& target, const Pattern& before) {
-    const pid_t child = fork();
-    if (child < 0) return "no child";
-    if (child == 0) {
-        alarm(20);
-        Pattern pattern = before;
-        const Outcome outcome = readPatternFile(pattern, target);
-        _exit(!outcome.ok() && outcome.reason() == "This is not a regular file." && pattern.cells == before.cells ? 0
-                                                                                                                  : 1);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return "lost the child";
-    if (!WIFEXITED(status)) return "the load waited until signal " + std::to_string(WTERMSIG(status));
-    return WEXITSTATUS(status) == 0 ? "" : "read as a file";
-}
-
-// The load opens and then looks at what it opened, so that nothing swapped in
-// at the name can make it wait: not a pipe whose writer never writes...
-TEST_F(PatternFileTest, APipeWithASilentWriterIsRefusedWithoutWaiting) {
-    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
-    const int writer = open(path("pipe").c_str(), O_RDWR | O_NONBLOCK);
-    ASSERT_GE(writer, 0);
-    EXPECT_EQ(refusedWithoutWaiting(path("pipe"), unusualPattern()), "");
-    close(writer);
-}
-
-// ...nor a device.
-TEST_F(PatternFileTest, ADeviceIsRefusedWithoutReading) {
-    if (mknod(path("zero").c_str(), S_IFCHR | 0644, makedev(1, 5)) != 0)
-        GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
-    EXPECT_EQ(refusedWithoutWaiting(path("zero"), unusualPattern()), "");
-}
-
 TEST_F(PatternFileTest, WritingIntoAMissingDirectoryFailsAndCreatesNothing) {
     const Outcome outcome = writePatternFile(document_.pattern, path("nowhere/a.qmpattern"));
     EXPECT_FALSE(outcome.ok());
@@ -196,44 +112,6 @@ TEST_F(PatternFileTest, WritingOverADirectoryFailsAndLeavesIt) {
     EXPECT_FALSE(writePatternFile(document_.pattern, path("folder")).ok());
     EXPECT_TRUE(fs::is_directory(path("folder")));
     EXPECT_EQ(entries().size(), 1u);
-}
-
-TEST_F(PatternFileTest, WriteFailingMidwayKeepsTheOldFileAndLeavesNoStrayFile) {
-    const Bytes old(1025, 0x05);
-    writeBytes(path("old.qmpattern"), old);
-
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The file system refuses every byte past 100, as a full disk would.
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{100, 100};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const Outcome outcome = writePatternFile(unusualPattern(), path("old.qmpattern"));
-        _exit(!outcome.ok() && !outcome.reason().empty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as success";
-    EXPECT_EQ(readBytes(path("old.qmpattern")), old);
-    EXPECT_EQ(entries(), std::set<std::string>{"old.qmpattern"});
-}
-
-TEST_F(PatternFileTest, ExistingFileKeepsItsPermissions) {
-    writeBytes(path("shared.qmpattern"), Bytes(10, 1));
-    fs::permissions(path("shared.qmpattern"), fs::perms(0640));
-    ASSERT_TRUE(writePatternFile(document_.pattern, path("shared.qmpattern")).ok());
-    EXPECT_EQ(fs::status(path("shared.qmpattern")).permissions(), fs::perms(0640));
-}
-
-TEST_F(PatternFileTest, SymbolicLinkKeepsPointingAtItsReplacedTarget) {
-    writeBytes(path("real.qmpattern"), Bytes(10, 1));
-    fs::create_symlink("real.qmpattern", path("link.qmpattern"));
-    ASSERT_TRUE(writePatternFile(document_.pattern, path("link.qmpattern")).ok());
-    EXPECT_TRUE(fs::is_symlink(path("link.qmpattern")));
-    EXPECT_EQ(fs::read_symlink(path("link.qmpattern")), fs::path("real.qmpattern"));
-    EXPECT_EQ(fs::file_size(path("real.qmpattern")), 1025u);
 }
 
 }  // namespace

@@ -1,92 +1,13 @@
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "artwork.h"
-#include "pattern.h"
-#include "picture_store.h"
-#include "png_chunks.h"
-#include "png_export.h"
-#include "png_writer.h"
-#include "renderer.h"
-#include "sheet_geometry.h"
-#include "test_files.h"
+#include "export_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::size_t kRowBytes = 1 + 3 * kExportWidth;  // filter byte, then red-green-blue
-constexpr std::size_t kRawSize = kRowBytes * kExportHeight;
-constexpr Point kPaintedCells[] = {{0, 0}, {3, 4}, {15, 16}, {31, 31}};
-constexpr int kPaintedColour = 4;  // C64210 in palette 5: red, green and blue all differ
-
-// Takes the controls' refreshes while the sheet is drawn.
-struct IgnoredViews final : PictureViews {
-    void showPicture(int) override {}
-};
-
-class ExportTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        pictures_.registerWriter(kPngFormatCode, writePngFile);
-        loadArtwork(pictures_);
-        initSheet(document_, pictures_);
-        paintSheet();
-    }
-
-    // Another palette and a few painted cells, so the sheet is not the start-up one.
-    void paintSheet() {
-        Sheet sheet{document_, pictures_, views_};
-        while (document_.pattern.paletteNumber < 5) stepPaletteUp(document_.pattern);
-        showPaletteStrip(pictures_, document_.pattern.paletteNumber);
-        redrawAllCells(sheet);
-        refreshSwatches(sheet);
-        for (const Point& cell : kPaintedCells) {
-            setCell(document_.pattern, cell.x, cell.y, kPaintedColour);
-            paintCell(sheet, cell.x, cell.y, sampleColour(pictures_, kPaintedColour));
-        }
-    }
-
-    // The image rows of an exported file, after checking that it holds nothing but them.
-    static Bytes rawRows(const std::string& file) {
-        const PngChunks png = readChunks(readBytes(file));
-        if (!png.signatureValid || !png.endsCleanly || png.chunks.empty()) return {};
-        return inflateImageData(png.chunks, kRawSize);
-    }
-
-    static std::array<std::uint8_t, 3> filePixel(const Bytes& raw, int x, int y) {
-        const std::uint8_t* pixel = &raw[kRowBytes * y + 1 + 3 * x];
-        return {pixel[0], pixel[1], pixel[2]};
-    }
-
-    std::array<std::uint8_t, 3> storePixel(int slot, int x, int y) const {
-        const Rgb rgb = pictures_.readPixel(slot, x, y);
-        return {std::uint8_t(rgb), std::uint8_t(rgb >> 8), std::uint8_t(rgb >> 16)};
-    }
-
-    // Rows first..first+height of the file against the whole picture in slot.
-    void expectRowsShow(const Bytes& raw, int first, int slot, int height) const {
-        ASSERT_EQ(raw.size(), kRawSize);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < kExportWidth; ++x)
-                ASSERT_EQ(filePixel(raw, x, first + y), storePixel(slot, x, y))
-                    << "slot " << slot << " pixel (" << x << "," << y << ")";
-    }
-
-    TempDir dir_;
-    Document document_;
-    PictureStore pictures_;
-    IgnoredViews views_;
-};
 
 TEST_F(ExportTest, FileHoldsOneHeaderTheImageDataAndTheEnd) {
     ASSERT_TRUE(exportPng(pictures_, dir_.path("sheet.png")).ok());
@@ -146,16 +67,6 @@ TEST_F(ExportTest, EveryPathGetsTheSameBytesWhateverItsNameAndWhateverWasThere) 
     EXPECT_EQ(dir_.entries().size(), std::size(names));
 }
 
-TEST_F(ExportTest, SymbolicLinkStaysALinkAndItsTargetGetsThePicture) {
-    writeBytes(dir_.path("real.png"), Bytes(10, 1));
-    fs::create_symlink("real.png", dir_.path("link.png"));
-    ASSERT_TRUE(exportPng(pictures_, dir_.path("link.png")).ok());
-    EXPECT_TRUE(fs::is_symlink(dir_.path("link.png")));
-    EXPECT_EQ(fs::read_symlink(dir_.path("link.png")), fs::path("real.png"));
-    EXPECT_EQ(rawRows(dir_.path("real.png")).size(), kRawSize);
-    EXPECT_EQ(dir_.entries(), (std::set<std::string>{"link.png", "real.png"}));
-}
-
 TEST_F(ExportTest, UnwritablePathFailsWithAReasonChangesNothingAndTheNextExportWorks) {
     fs::create_directory(dir_.path("folder"));
     writeBytes(dir_.path("folder/inside"), Bytes(3, 7));
@@ -172,33 +83,6 @@ TEST_F(ExportTest, UnwritablePathFailsWithAReasonChangesNothingAndTheNextExportW
         EXPECT_EQ(rawRows(dir_.path("good.png")).size(), kRawSize) << "after " << name;
         fs::remove(dir_.path("good.png"));
     }
-}
-
-TEST_F(ExportTest, WriteFailingMidwayKeepsTheOldFileAndLeavesNoStrayFile) {
-    constexpr rlim_t kLimit = 1000;
-    const Bytes old(600, 0x5A);
-    writeBytes(dir_.path("old.png"), old);
-
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The file system refuses every byte past the limit, as a full disk would.
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{kLimit, kLimit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const Outcome outcome = exportPng(pictures_, dir_.path("old.png"));
-        _exit(!outcome.ok() && !outcome.reason().empty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was not reported with a reason";
-    EXPECT_EQ(readBytes(dir_.path("old.png")), old);
-    EXPECT_EQ(dir_.entries(), std::set<std::string>{"old.png"});
-
-    // Without the limit the same export is larger than it, so the child did hit it.
-    ASSERT_TRUE(exportPng(pictures_, dir_.path("unlimited.png")).ok());
-    EXPECT_GT(fs::file_size(dir_.path("unlimited.png")), kLimit);
 }
 
 TEST_F(ExportTest, OnlyTheExportSlotChangesAndItHoldsWhatWasWritten) {
