@@ -147,7 +147,10 @@ case "${1:-all}" in
     build_gtest
     setup_wine
     build_windows_project
-    ctest --test-dir "$BUILD/project" --output-on-failure -j "$JOBS"
+    # Under Wine a test program now and then fails to start, with no output at
+    # all after about 10 ms, when many start at once. A failed test runs again,
+    # up to three times, so only a test that keeps failing fails the run.
+    ctest --test-dir "$BUILD/project" --output-on-failure -j "$JOBS" --repeat until-pass:3
     pack
     bash "$ROOT/tests/windows/smoke_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip \
       "$BUILD/project/tests/windows/sheet_on_screen.exe"
