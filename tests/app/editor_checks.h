@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,17 @@
 #include "test_files.h"
 
 inline const Bytes kPngSignature = {137, 80, 78, 71, 13, 10, 26, 10};
+
+// The two formats a save writes, chosen by the extension of the name.
+struct Writer {
+    const char* name;
+    std::string extension;
+    bool pattern;  // a pattern file, otherwise a PNG picture
+};
+
+inline const Writer kWriters[] = {{"pattern file", ".qmpattern", true}, {"PNG", ".png", false}};
+// Names a writer in test output.
+inline void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.name; }
 
 // The bytes a pattern file of this pattern holds: the palette, then the cells column by column.
 Bytes patternFileBytes(const Pattern& pattern);

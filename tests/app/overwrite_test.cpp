@@ -10,7 +10,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include <tuple>
 #include <vector>
 
+#include "child_findings.h"
 #include "editor.h"
 #include "editor_checks.h"
 #include "fake_editor_ui.h"
@@ -34,14 +34,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Writer {
-    const char* name;
-    std::string extension;
-    bool pattern;
-};
-
-const Writer kWriters[] = {{"pattern file", ".qmpattern", true}, {"PNG", ".png", false}};
 
 // The unprivileged user the permission rows save as.
 struct Account {
@@ -363,12 +355,7 @@ struct Session {
 // Saves in a child process as the row's user, under the row's limits, with
 // the signal disposition the editor sets; gives what the child found wrong.
 std::string saveInChild(const fs::path& path, const OverwriteCase& row) {
-    int channel[2];
-    if (pipe(channel) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child < 0) return "no child";
-    if (child == 0) {
-        close(channel[0]);
+    return findingsOfChild([&] {
         std::string problems;
         ignoreFileSizeSignal();
         if (row.saver == Saver::Unprivileged &&
@@ -376,22 +363,10 @@ std::string saveInChild(const fs::path& path, const OverwriteCase& row) {
             problems = "cannot become the unprivileged user; ";
         const rlimit limit{100, 100};
         if (row.limitFileSize && setrlimit(RLIMIT_FSIZE, &limit) != 0) problems += "no file size limit; ";
-        if (problems.empty()) {
-            Session session;
-            problems = session.save(path, row);
-        }
-        if (write(channel[1], problems.data(), problems.size()) < 0) _exit(2);
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, got);
-    close(channel[0]);
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "the child did not finish: status " + std::to_string(status);
-    return report;
+        if (!problems.empty()) return problems;
+        Session session;
+        return session.save(path, row);
+    });
 }
 
 std::string contentProblems(const Writer& writer, const Bytes& bytes) {
@@ -402,7 +377,6 @@ std::string contentProblems(const Writer& writer, const Bytes& bytes) {
 }
 
 void PrintTo(const OverwriteCase& row, std::ostream* out) { *out << row.what; }
-void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.name; }
 
 // One row with one writer.
 class OverwriteTest : public ::testing::TestWithParam<std::tuple<OverwriteCase, Writer>> {

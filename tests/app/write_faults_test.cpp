@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "artwork.h"
+#include "child_findings.h"
 #include "editor.h"
 #include "editor_checks.h"
 #include "fake_editor_ui.h"
@@ -22,14 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Writer {
-    const char* name;
-    std::string extension;
-    bool pattern;
-};
-
-const Writer kWriters[] = {{"pattern file", ".qmpattern", true}, {"PNG", ".png", false}};
 
 // Sets up its directory (work) and gives the name to type, relative to it.
 using Scene = std::function<std::string(const fs::path& work, const Writer& writer)>;
@@ -171,12 +162,7 @@ std::string goodSaveProblems(Session& session, const fs::path& path, const Write
 // full disk, then lifts the limit for the next save. Gives the child's findings.
 std::string inLimitedChild(const std::function<std::string()>& failingSave,
                            const std::function<std::string()>& goodSave) {
-    int channel[2];
-    if (pipe(channel) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child < 0) return "no child";
-    if (child == 0) {
-        close(channel[0]);
+    return findingsOfChild([&] {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
@@ -185,19 +171,8 @@ std::string inLimitedChild(const std::function<std::string()>& failingSave,
         std::string problems = setrlimit(RLIMIT_FSIZE, &limit) == 0 ? failingSave() : "no file size limit; ";
         limit.rlim_cur = unlimited;
         setrlimit(RLIMIT_FSIZE, &limit);
-        problems += goodSave();
-        if (write(channel[1], problems.data(), problems.size()) < 0) _exit(2);
-        _exit(problems.empty() ? 0 : 1);
-    }
-    close(channel[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, got);
-    close(channel[0]);
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return "the child did not finish";
-    if (WEXITSTATUS(status) != 0 && report.empty()) return "the child failed";
-    return report;
+        return problems + goodSave();
+    });
 }
 
 TEST(WriteFaultsTest, EveryWriterReportsFailuresChangesNothingAndFollowsLinks) {
