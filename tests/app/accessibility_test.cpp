@@ -7,10 +7,6 @@
 
 #include <QAccessible>
 #include <QAction>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -102,10 +98,7 @@ private:
 
     void clickButton(ControlId id) { QTest::mouseClick(control(id), Qt::LeftButton); }
     void trigger(const QString& menu, const QString& item) {
-        for (QAction* title : window_->menuBar()->actions())
-            if (title->text() == menu)
-                for (QAction* action : title->menu()->actions())
-                    if (action->text() == item) return action->trigger();
+        if (QAction* action = menuAction(*window_, menu, item)) return action->trigger();
         QFAIL(qPrintable("no menu item " + menu + " > " + item));
     }
     void newPattern() {
@@ -116,16 +109,7 @@ private:
         QCOMPARE(answerer.answered(), std::size_t{1});
     }
     void load(const QString& path) {
-        ModalAnswerer answerer({[path](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            auto* nameEdit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-            if (!nameEdit) {
-                modal->close();
-                return;
-            }
-            nameEdit->setText(path);
-            static_cast<QDialog*>(dialog)->accept();
-        }});
+        ModalAnswerer answerer({acceptInFileDialog(path)});
         trigger("File", "Load");
         QCOMPARE(answerer.answered(), std::size_t{1});
     }

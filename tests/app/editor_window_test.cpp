@@ -207,13 +207,7 @@ private:
                                editor().pictures().picture(kLeftSwatchSlot)->pixels,
                                editor().pictures().picture(kRightSwatchSlot)->pixels);
     }
-    QAction* menuAction(const QString& menu, const QString& item) {
-        for (QAction* title : window_->menuBar()->actions())
-            if (title->text() == menu)
-                for (QAction* action : title->menu()->actions())
-                    if (action->text() == item) return action;
-        return nullptr;
-    }
+    QAction* menuAction(const QString& menu, const QString& item) { return ::menuAction(*window_, menu, item); }
     bool showsCanvas() { return showsPicture(shownImage(sheetView()), editor().pictures(), kSheetCanvasSlot, 1); }
 
 private slots:

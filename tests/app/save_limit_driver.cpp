@@ -6,10 +6,6 @@
 
 #include <unistd.h>
 #include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -17,18 +13,6 @@
 #include "editor_window.h"
 #include "process_signals.h"
 #include "window_test_support.h"
-
-namespace {
-
-QAction* saveAction(EditorWindow& window) {
-    for (QAction* title : window.menuBar()->actions())
-        if (title->text() == "File")
-            for (QAction* item : title->menu()->actions())
-                if (item->text() == "Save") return item;
-    return nullptr;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     ignoreFileSizeSignal();
@@ -42,17 +26,7 @@ int main(int argc, char** argv) {
 
     QString shown = "no message";
     ModalAnswerer answerer({
-        [&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            auto* nameEdit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-            if (!nameEdit) {
-                modal->close();
-                return;
-            }
-            dialog->setDirectory(directory);
-            nameEdit->setText(name);
-            static_cast<QDialog*>(dialog)->accept();
-        },
+        acceptInFileDialog(name, directory),
         [&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             if (!box) {
@@ -63,7 +37,7 @@ int main(int argc, char** argv) {
             box->button(QMessageBox::Ok)->click();
         },
     });
-    QAction* save = saveAction(window);
+    QAction* save = menuAction(window, "File", "Save");
     if (!save) return 3;
     save->trigger();
 

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -34,6 +41,31 @@ private:
     std::size_t answered_ = 0;
     QTimer timer_;
 };
+
+// The item of that text in the menu of that title, or null.
+inline QAction* menuAction(const QMainWindow& window, const QString& menu, const QString& item) {
+    for (QAction* title : window.menuBar()->actions())
+        if (title->text() == menu)
+            for (QAction* action : title->menu()->actions())
+                if (action->text() == item) return action;
+    return nullptr;
+}
+
+// Types name into a file dialog's name field, in directory when one is
+// given, and accepts; closes anything else.
+inline ModalAnswerer::Answer acceptInFileDialog(const QString& name, const QString& directory = QString()) {
+    return [name, directory](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* nameEdit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!nameEdit) {
+            modal->close();
+            return;
+        }
+        if (!directory.isEmpty()) dialog->setDirectory(directory);
+        nameEdit->setText(name);
+        static_cast<QDialog*>(dialog)->accept();  // public there, the same virtual
+    };
+}
 
 // What the screen shows of the widget, in device pixels.
 inline QImage shownImage(const QWidget* widget) {
