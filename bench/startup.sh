@@ -31,31 +31,23 @@ done
 ensure_packages time xvfb xauth xdotool x11-utils
 
 work=$(mktemp -d)
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-export DISPLAY=":$display"
 # The same session for both: no desktop to talk to, no Wayland to prefer.
 unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+XVFB_PID=""
 watcher_pid=""
 time_pid=""
 cleanup() {
   [ -n "$time_pid" ] && kill "$time_pid" 2>/dev/null || true
   [ -n "$watcher_pid" ] && kill "$watcher_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-for _ in $(seq 100); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.1
-done
+start_xvfb
 
 # One line per top-level window mapped: "<seconds> <window id>", the time
 # taken as the server's notice arrives. With no window manager on the screen

@@ -39,3 +39,18 @@ build_project() {
   fi
   cmake --build "$dir" -j "$(nproc)"
 }
+
+# Starts Xvfb with one 1024x768 screen on the first display number that no X
+# server holds, exports DISPLAY, sets XVFB_PID and returns once it answers
+# (xdotool must be installed).
+start_xvfb() {
+  local display=99 _
+  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+  export DISPLAY=":$display"
+  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    xdotool getmouselocation >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+}

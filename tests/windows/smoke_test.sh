@@ -9,16 +9,14 @@ set -euo pipefail
 PACKAGE="$1"
 FINDER="$2"
 
+source "$(dirname "$0")/../../scripts/setup.sh"
+
 work="$(mktemp -d)"
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-export DISPLAY=":$display"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+XVFB_PID=""
 editor_pid=""
 cleanup() {
   [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -28,10 +26,7 @@ fail() {
   import -window root "$work/failure.png" 2>/dev/null && cp "$work/failure.png" "$(dirname "$PACKAGE")/smoke-failure.png"
   exit 1
 }
-for _ in $(seq 100); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.1
-done
+start_xvfb
 
 unzip -q "$PACKAGE" -d "$work/unpacked"
 exe="$(find "$work/unpacked" -name quillmere-pattern-maker.exe)"
