@@ -1,5 +1,6 @@
 #include "artwork.h"
 
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -16,7 +17,7 @@ namespace {
 static_assert(std::size(kPaletteStripPngs) == kLastPalette, "one strip per palette");
 static_assert(std::size(kIconPngs) == 2, "icons of 16 and 32 pixels");
 
-constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t kSignatureSize = 8;
 
 std::uint32_t bigEndian32(const std::uint8_t* bytes) {
     return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3];
@@ -40,10 +41,8 @@ void attachBuiltIn(PictureStore& pictures, int slot, PngBytes png) {
 }  // namespace
 
 bool pngIntact(PngBytes png) {
-    if (!png.data || png.size < sizeof kSignature ||
-        !std::equal(std::begin(kSignature), std::end(kSignature), png.data))
-        return false;
-    std::size_t at = sizeof kSignature;
+    if (!png.data || png.size < kSignatureSize || png_sig_cmp(png.data, 0, kSignatureSize) != 0) return false;
+    std::size_t at = kSignatureSize;
     for (bool first = true;; first = false) {
         // Length, type, data, CRC; the CRC covers the type and the data.
         if (png.size - at < 12) return false;
