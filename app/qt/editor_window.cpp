@@ -59,9 +59,7 @@ QIcon programIcon() {
     for (const int size : {16, 32}) {
         const PngBytes png = iconPng(size);
         if (const auto picture = decodePngBytes(png.data, png.size))
-            icon.addPixmap(QPixmap::fromImage(
-                QImage(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width, picture->height,
-                       static_cast<qsizetype>(sizeof(std::uint32_t)) * picture->width, QImage::Format_RGB32)));
+            icon.addPixmap(QPixmap::fromImage(imageOf(*picture)));
     }
     return icon;
 }

@@ -5,6 +5,11 @@
 #include <QPainter>
 #include <cmath>
 
+QImage imageOf(const Picture& picture) {
+    return QImage(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width, picture.height,
+                  static_cast<qsizetype>(sizeof(std::uint32_t)) * picture.width, QImage::Format_RGB32);
+}
+
 PictureView::PictureView(const PictureStore& pictures, int slot, QWidget* parent)
     : QFrame(parent), pictures_(pictures), slot_(slot) {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);  // WinPanel is 2 pixels wide
@@ -28,8 +33,7 @@ void PictureView::paintEvent(QPaintEvent* event) {
     // Wraps the store's pixels without copying them. Drawn into the logical
     // rectangle with the painter's default nearest-pixel scaling, so on a
     // high-density screen each picture pixel becomes a block of one colour.
-    const QImage image(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width, picture->height,
-                       static_cast<qsizetype>(sizeof(std::uint32_t)) * picture->width, QImage::Format_RGB32);
+    const QImage image = imageOf(*picture);
     QPainter painter(this);
     painter.drawImage(QRect(contentsRect().topLeft(), image.size()), image);
 }

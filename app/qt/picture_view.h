@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QFrame>
+#include <QImage>
 #include <QPoint>
 
 #include "picture_store.h"
+
+// The picture's pixels as a Qt image, without copying them: valid as long as
+// the picture is, with the same pixel words Qt paints from.
+QImage imageOf(const Picture& picture);
 
 // A picture control: shows the picture in one image slot at its natural size
 // inside a 2-pixel sunken frame, always with the slot's current pixels.
