@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -90,6 +91,7 @@ struct SeenDialog {
     QString defaultSuffix;
     bool confirmsOverwrite = true;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QString directory;  // where it opened
 };
 
 // Types name into the dialog's name field in directory, with the filter entry
@@ -114,7 +116,8 @@ ModalAnswerer::Answer typeInFileDialog(const QString& directory, int filterIndex
                 nameEdit->text(),
                 dialog->defaultSuffix(),
                 !dialog->testOption(QFileDialog::DontConfirmOverwrite),
-                dialog->acceptMode()};
+                dialog->acceptMode(),
+                dialog->directory().absolutePath()};
         dialog->setDirectory(directory);
         if (filterIndex >= 0) dialog->selectNameFilter(seen.filters.value(filterIndex));
         nameEdit->setText(name);
@@ -774,6 +777,36 @@ private slots:
 
     // "All files" lists a pattern file without a dot in its name, and
     // picking it there loads it.
+    // A dialog opens in the folder of the file chosen last, whichever command
+    // chose it. Before that, on Windows, in Documents: the working directory
+    // there is often the program's own folder, where a user cannot save.
+    void fileDialogsOpenWhereTheLastChosenFileLay_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        for (const char* first : {"Save", "Load"})
+            for (const char* second : {"Save", "Load"})
+                QTest::addRow("%s, then %s", first, second) << first << second;
+    }
+    void fileDialogsOpenWhereTheLastChosenFileLay() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QTemporaryDir firstDir, secondDir;
+        QVERIFY(firstDir.isValid() && secondDir.isValid());
+        SeenDialog firstSeen, secondSeen;
+        {
+            ModalAnswerer answerer({typeInFileDialog(firstDir.path(), -1, "picture.qmpattern", firstSeen),
+                                    typeInFileDialog(secondDir.path(), -1, "picture.qmpattern", secondSeen)});
+            menuAction("File", first)->trigger();
+            menuAction("File", second)->trigger();
+            QCOMPARE(answerer.answered(), 2u);
+        }
+#ifdef Q_OS_WIN
+        QCOMPARE(firstSeen.directory,
+                 QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+#endif
+        QCOMPARE(secondSeen.directory, QDir(firstDir.path()).absolutePath());
+    }
+
     void loadListsAndLoadsADotlessFileUnderAllFiles() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
