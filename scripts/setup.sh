@@ -54,3 +54,20 @@ start_xvfb() {
     sleep 0.1
   done
 }
+
+# Waits until a window of exactly this title is shown, or with "gone" until
+# none is; fails after the given seconds (default 60). Polled: xdotool's
+# --sync looks only twice a second, and a window that vanishes during its
+# search ends it with an X error.
+wait_for_window() {
+  local title="$1" state="${2:-shown}" deadline=$((SECONDS + ${3:-60}))
+  while :; do
+    if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
+      [ "$state" = shown ] && return 0
+    else
+      [ "$state" = gone ] && return 0
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
