@@ -62,22 +62,40 @@ dialog_step() {
   sleep 0.3
 }
 
+# Keys go to the focused window; with no window manager on the screen the
+# test gives the focus, as a user's click would.
+focus_window() {
+  local window
+  window="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)"
+  [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 0.2
+}
+
 # File > Save: Alt reaches the menu bar, File opens, Save is its second item.
-save_through_dialog() {
+open_save_dialog() {
+  focus_window 'Quillmere Pattern Maker'
   xdotool key alt
-  sleep 0.3
+  sleep 0.5
   xdotool key Return
-  sleep 0.3
-  xdotool key Down Return
-  wait_for_window 'Choose file to save to' shown 20 || fail "File > Save showed no dialog"
+  sleep 0.5
+  xdotool key Down
+  sleep 0.2
+  xdotool key Return
+  wait_for_window 'Choose file to save to' shown 30 || fail "File > Save showed no dialog"
+  focus_window 'Choose file to save to'
+}
+
+save_through_dialog() {
+  open_save_dialog
   sleep 0.5
   local steps step
   IFS=';' read -ra steps <<<"$1"
   for step in "${steps[@]}"; do dialog_step "${step%% *}" "${step#* }"; done
+  sleep 0.5
   xdotool key Return
   # A name that begins like a listed one opens the completion list, which
   # takes the first Return; a user presses it again.
-  wait_for_window 'Choose file to save to' gone 2 || xdotool key Return
+  wait_for_window 'Choose file to save to' gone 5 || xdotool key Return
 }
 
 # "<folder>: <name> <size>", every file in the two folders.
@@ -112,6 +130,7 @@ for row in "${rows[@]}"; do
   save_through_dialog "$steps"
   if [ "$existing" = existing ]; then
     wait_for_window 'File already exists!' shown 20 || fail "$steps: no question before replacing $name"
+    focus_window 'File already exists!'
     xdotool key y
   fi
   wait_for_window 'Choose file to save to' gone 20 || fail "$steps: the dialog stayed open"
