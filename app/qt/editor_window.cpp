@@ -18,6 +18,7 @@
 #include "artwork.h"
 #include "file_dialogs.h"
 #include "fitted_font.h"
+#include "outer_frame.h"
 #include "palette_number_view.h"
 #include "picture_view.h"
 #include "png_decoder.h"
@@ -228,9 +229,11 @@ void EditorWindow::menuChoice(MenuItem item) {
 
 void EditorWindow::centreOnScreen() {
     const QRect screen = this->screen()->geometry();
-    const QSize outer = frameGeometry().size();
-    move(screen.x() + centredStart(screen.width(), outer.width()),
-         screen.y() + centredStart(screen.height(), outer.height()));
+    const QRect outer = outerFrame(*this);
+    const QPoint centred(screen.x() + centredStart(screen.width(), outer.width()),
+                         screen.y() + centredStart(screen.height(), outer.height()));
+    // move() places Qt's idea of the frame; it is moved by what the real one lacks.
+    move(pos() + centred - outer.topLeft());
 }
 
 void EditorWindow::showCentred() {
