@@ -58,8 +58,10 @@ QIcon programIcon() {
     QIcon icon;
     for (const int size : {16, 32}) {
         const PngBytes png = iconPng(size);
+        // A copy: the icon outlives the decoded picture, and the platform
+        // converts it whenever a window or message box takes it.
         if (const auto picture = decodePngBytes(png.data, png.size))
-            icon.addPixmap(QPixmap::fromImage(imageOf(*picture)));
+            icon.addPixmap(QPixmap::fromImage(imageOf(*picture).copy()));
     }
     return icon;
 }
