@@ -20,23 +20,8 @@ EDITOR_BINARY="${1:-$ROOT/build/app/quillmere-pattern-maker}"
 ensure_packages orca speech-dispatcher python3-speechd at-spi2-core dbus-daemon xvfb openbox x11-utils xdotool
 
 work=$(mktemp -d)
-pids=()
-stop_all() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap 'stop_all; rm -rf "$work"' EXIT
-
-# Waits up to 20 s for a command to succeed.
-wait_for() {
-  local _
-  for _ in $(seq 200); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+DESKTOP_PIDS=()
+trap 'stop_desktop; rm -rf "$work"' EXIT
 
 # A home of its own: settings, sockets and the speech file stay in $work.
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
@@ -61,36 +46,19 @@ GenericLanguage "en" "en" "utf-8"
 AddVoice "en" "MALE1" "capture"
 EOF
 
-eval "$(dbus-daemon --session --fork --print-address=1 --print-pid=1 | {
-  read -r address
-  read -r pid
-  echo "export DBUS_SESSION_BUS_ADDRESS='$address'; dbus_pid=$pid"
-})"
-pids+=("$dbus_pid")
-
-rm -f "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for test -s "$work/display" || { echo "screen_reader_check.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-wait_for xprop -root || { echo "screen_reader_check.sh: Xvfb does not answer on $DISPLAY" >&2; exit 1; }
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
-  { echo "screen_reader_check.sh: openbox did not start" >&2; exit 1; }
-
+start_desktop "$work"
 speech-dispatcher --run-daemon --timeout 0 --pid-file "$work/speechd.pid" >"$work/speechd.log" 2>&1 ||
   { cat "$work/speechd.log" >&2; echo "screen_reader_check.sh: speech-dispatcher did not start" >&2; exit 1; }
 wait_for test -s "$work/speechd.pid"
-pids+=("$(cat "$work/speechd.pid")")
+DESKTOP_PIDS+=("$(cat "$work/speechd.pid")")
 
 QT_QPA_PLATFORM=xcb "$EDITOR_BINARY" >"$work/editor.log" 2>&1 &
-pids+=($!)
+DESKTOP_PIDS+=($!)
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillmere Pattern Maker$' | head -n 1) || true
 [ -n "$window" ] || { echo "screen_reader_check.sh: the editor's window did not appear" >&2; exit 1; }
 
 orca --replace --debug-file="$work/orca.debug" >"$work/orca.log" 2>&1 &
-pids+=($!)
+DESKTOP_PIDS+=($!)
 # Orca greets the user once it is ready for keys.
 wait_for grep -q . "$speech" || { cat "$work/orca.log" >&2; echo "screen_reader_check.sh: Orca said nothing" >&2; exit 1; }
 
