@@ -300,7 +300,8 @@ QString EditorWindow::accessibleText(const QWidget* widget, QAccessible::Text ki
 QString EditorWindow::swatchText(ControlId swatch, QAccessible::Text kind) const {
     const bool left = swatch == ControlId::LeftSwatchView;
     const BrushSlot& slot = left ? editor_.document().leftSlot : editor_.document().rightSlot;
-    if (kind == QAccessible::Name) return QString("%1 button: colour %2").arg(left ? "Left" : "Right").arg(slot.colourNumber);
+    if (kind == QAccessible::Name)
+        return QString("%1 button: colour %2").arg(left ? "Left" : "Right").arg(slot.colourNumber);
     // The colour the swatch shows, which may be sampled before the slot's rgb is.
     const Rgb shown = editor_.pictures().readPixel(left ? kLeftSwatchSlot : kRightSwatchSlot, 0, 0);
     return QString("Colour %1, %2").arg(slot.colourNumber).arg(colourText(shown));

@@ -268,8 +268,7 @@ private slots:
             window_->windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), QSize(expected->width, expected->height));
         for (int y = 0; y < expected->height; ++y)
-            for (int x = 0; x < expected->width; ++x)
-                QCOMPARE(shown.pixel(x, y), QRgb(expected->row(y)[x]));
+            for (int x = 0; x < expected->width; ++x) QCOMPARE(shown.pixel(x, y), QRgb(expected->row(y)[x]));
     }
 
     void platformWindowAsksForAFixedSizeAndNoMaximising() {
