@@ -119,28 +119,30 @@ file_menu=0 help_menu=1
 # order of their own), so each step waits for its window to come and go.
 wait_for_gone() { wait_for sh -c "! xdotool search --onlyvisible --name . | grep -qx $1"; }
 
+# Waits for the window with this title and gives it the focus.
+focus_window() {
+  local window
+  window=$(window_named "$1") || true
+  [ -n "$window" ] || fail "no \"$1\" window"
+  xdotool windowactivate --sync "$window"
+  sleep 0.5
+  focused="$window"
+}
+
 # Answers a message box or question by its default button (Yes, or OK).
 answer_box() {
-  local box
-  box=$(window_named "$1") || true
-  [ -n "$box" ] || fail "no \"$1\" box"
-  xdotool windowactivate --sync "$box"
-  sleep 0.3
+  focus_window "$1"
   xdotool key Return
-  wait_for_gone "$box" || fail "the \"$1\" box stayed open"
+  wait_for_gone "$focused" || fail "the \"$1\" box stayed open"
 }
 
 # Types a path into the file dialog that opens and accepts it.
 choose_file() {
-  local dialog
-  dialog=$(window_named "$1") || true
-  [ -n "$dialog" ] || fail "no \"$1\" dialog"
-  xdotool windowactivate --sync "$dialog"
-  sleep 0.5
+  focus_window "$1"
   xdotool key ctrl+a
   xdotool type --delay 20 "$2"
   xdotool key Return
-  wait_for_gone "$dialog" || fail "the \"$1\" dialog stayed open"
+  wait_for_gone "$focused" || fail "the \"$1\" dialog stayed open"
 }
 save_as() {
   menu_item "$file_menu" 2

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -324,7 +325,8 @@ private slots:
         QCOMPARE(widget->parentWidget(), window_->centralWidget());
         QCOMPARE(widget->geometry(), rect);
         QCOMPARE(widget->focusPolicy(), takesFocus ? Qt::StrongFocus : Qt::NoFocus);
-        QVERIFY(!widget->accessibleName().isEmpty());
+        // Some names follow the document, so the accessible interface gives them.
+        QVERIFY(!QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).isEmpty());
     }
 
     void controlsAreCreatedInIdOrderAndShowTheirTexts() {
