@@ -167,7 +167,7 @@ const OverwriteCase kCases[] = {
          return "picture" + ext;
      },
      false,
-     "Too many levels of symbolic links",
+     "Too many levels of symbolic links.",
      {},
      Inode::Kept},
     {"a dangling link",
@@ -187,7 +187,7 @@ const OverwriteCase kCases[] = {
          return "picture" + ext;
      },
      true,
-     "File too large",
+     "File too large.",
      {},
      Inode::Kept,
      true},
@@ -269,7 +269,7 @@ const OverwriteCase kCases[] = {
          return "picture" + ext;
      },
      true,
-     "Permission denied",
+     "Permission denied.",
      {},
      Inode::Kept},
 };
