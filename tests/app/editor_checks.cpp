@@ -241,6 +241,10 @@ std::string pngDifference(const Picture& expected, const Bytes& file) {
         return "the file does not start with the PNG signature";
     const std::optional<Picture> picture = decodePngBytes(file.data(), file.size());
     if (!picture) return "the PNG file does not decode";
+    // A decoder stops at IEND: bytes after it would be an old file's tail.
+    const Bytes iend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    if (file.size() < iend.size() || !std::equal(iend.begin(), iend.end(), file.end() - iend.size()))
+        return "the PNG file does not end with its IEND chunk";
     const std::string difference = pictureDifference(expected, *picture);
     return difference.empty() ? difference : "in the PNG file, " + difference;
 }

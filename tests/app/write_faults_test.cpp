@@ -31,6 +31,7 @@ struct FaultCase {
     bool asksToOverwrite;
     bool limitFileSize;    // saved in a child process whose files may not grow past 100 bytes
     std::string replaced;  // empty: the save fails; otherwise the file that takes the new bytes
+    const char* reason = nullptr;  // the reason the failure gives, where it is the system's or the editor's own
 };
 
 // An older file of the writer's kind, different from anything the editor saves here.
@@ -42,42 +43,57 @@ Bytes oldFile(const Writer& writer) {
 
 const FaultCase kCases[] = {
     {"the directory is missing", [](const fs::path&, const Writer& w) { return "missing/picture" + w.extension; },
-     false, false, ""},
+     false, false, "", "No such file or directory."},
     {"the target is a directory",
      [](const fs::path& work, const Writer& w) {
          fs::create_directory(work / ("picture" + w.extension));
          writeBytes(work / ("picture" + w.extension) / "inside", Bytes(3, 7));
          return "picture" + w.extension;
      },
-     false, false, ""},
+     false, false, "", "This is not a regular file."},
     {"the directory is a plain file",
      [](const fs::path& work, const Writer& w) {
          writeBytes(work / "plain", Bytes(5, 1));
          return "plain/picture" + w.extension;
      },
-     false, false, ""},
+     false, false, "", "Not a directory."},
     {"the name is too long for the file system",
      [](const fs::path&, const Writer& w) { return std::string(300 - w.extension.size(), 'n') + w.extension; }, false,
-     false, ""},
+     false, "", "File name too long."},
+    // Qt shows the byte 0xFF as U+FFFD; a folder of that name is another folder.
+    {"a folder name that is not UTF-8",
+     [](const fs::path& work, const Writer& w) {
+         fs::create_directory(work / "\xff");
+         fs::create_directory(work / "\xEF\xBF\xBD");
+         return "\xff/picture" + w.extension;
+     },
+     false, false, "", "The name of the file or of a folder on its path is not UTF-8 text."},
+    {"a folder name that Qt showed with the replacement character",
+     [](const fs::path& work, const Writer& w) {
+         fs::create_directory(work / "\xff");
+         fs::create_directory(work / "\xEF\xBF\xBD");
+         return "\xEF\xBF\xBD/picture" + w.extension;
+     },
+     false, false, "", "The name of the file or of a folder on its path is not UTF-8 text."},
     {"a write fails midway",
      [](const fs::path& work, const Writer& w) {
          writeBytes(work / ("picture" + w.extension), oldFile(w));
          return "picture" + w.extension;
      },
-     true, true, ""},
+     true, true, "", "File too large."},
     {"a link whose target's directory is missing",
      [](const fs::path& work, const Writer& w) {
          fs::create_symlink("missing/real" + w.extension, work / ("picture" + w.extension));
          return "picture" + w.extension;
      },
-     false, false, ""},
+     false, false, "", "No such file or directory."},
     {"the target is a link to a directory",
      [](const fs::path& work, const Writer& w) {
          fs::create_directory(work / "folder");
          fs::create_symlink("folder", work / ("picture" + w.extension));
          return "picture" + w.extension;
      },
-     false, false, ""},
+     false, false, "", "This is not a regular file."},
     {"the target is a link to a file not there yet",
      [](const fs::path& work, const Writer& w) {
          fs::create_symlink("real" + w.extension, work / ("picture" + w.extension));
@@ -137,7 +153,8 @@ std::string failedSaveProblems(Session& session, const fs::path& path, const Fau
     const std::string prefix = "Could not save " + path.filename().string() + "\n";
     const FakeEditorUi::Box& message = ui.messages[0];
     if (message.title != "Saving failed") problems += "message title " + message.title + "; ";
-    if (message.text.rfind(prefix, 0) != 0 || message.text.size() == prefix.size())
+    if (message.text.rfind(prefix, 0) != 0 || message.text.size() == prefix.size() ||
+        (fault.reason && message.text != prefix + fault.reason))
         problems += "message text " + message.text + "; ";
     if (std::string d = stateDifference(before, stateOf(session.editor)); !d.empty()) problems += d + "; ";
     if (!ui.display.empty()) problems += "something was redrawn; ";
