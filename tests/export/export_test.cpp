@@ -29,11 +29,14 @@ TEST_F(ExportTest, FileHoldsOneHeaderTheImageDataAndTheEnd) {
     EXPECT_EQ(Bytes(header.begin() + 8, header.end()), (Bytes{8, 2, 0, 0, 0}))
         << "depth 8, truecolour, deflate, adaptive filtering, no interlace";
 
-    // zlib header: deflate with a 32 KiB window, and the level flags of level 7 to 9.
-    const Bytes& stream = png.chunks[1].data;
-    ASSERT_GE(stream.size(), 2u);
-    EXPECT_EQ(stream[0], 0x78);
-    EXPECT_EQ(stream[1] >> 6, 3);
+    // Deflate's output is fixed by its settings: the same rows deflated at
+    // level 9 with a 15-bit window, memory level 8 and the default strategy
+    // give exactly the file's stream. Level 8 or the filtered strategy differ.
+    const Bytes raw = inflateImageData(png.chunks, kRawSize);
+    ASSERT_EQ(raw.size(), kRawSize);
+    const Bytes stream = imageDataStream(png.chunks);
+    EXPECT_EQ(stream.size(), deflateAtLevel9(raw).size());
+    EXPECT_TRUE(stream == deflateAtLevel9(raw)) << "the image data was deflated with other settings";
 }
 
 TEST_F(ExportTest, RowsAreTheSheetAboveTheCreditTag) {
