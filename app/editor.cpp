@@ -130,7 +130,8 @@ void Editor::loadCommand() {
     const std::string path = ui_.openDialog(kOpenTitle, kInitialName, kLoadFilterList, 0);
     if (path.empty() || (isFaithfulText(path) && fileSizeAt(path) == -1)) return;
     // A refused file leaves the pattern as it was, so there is nothing to redraw.
-    const Outcome outcome = isFaithfulText(path) ? readPatternFile(document_.pattern, path) : Outcome::failure(kNotText);
+    const Outcome outcome =
+        isFaithfulText(path) ? readPatternFile(document_.pattern, path) : Outcome::failure(kNotText);
     if (!outcome.ok()) {
         ui_.showWarning("Loading failed", "Could not load " + fileNameOf(path) + "\n" + outcome.reason());
         return;

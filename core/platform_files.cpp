@@ -89,7 +89,12 @@ Outcome resolve(const std::string& path, Resolved& resolved) {
             if (static_cast<std::size_t>(length) == target.size()) return Outcome::failure(kChanged);
             const std::string text(target.data(), static_cast<std::size_t>(length));
             const std::size_t slash = at.rfind('/');
-            at = text[0] == '/' || slash == std::string::npos ? text : at.substr(0, slash + 1) + text;
+            if (text[0] == '/' || slash == std::string::npos) {
+                at = text;
+            } else {
+                at.resize(slash + 1);
+                at += text;
+            }
             continue;
         }
         if (exists && !S_ISREG(info.st_mode)) return Outcome::failure(kNotARegularFile);
@@ -329,7 +334,7 @@ Outcome openForReading(QFile& file, const std::string& path) {
 
 Outcome saveFile(const std::string& path, const std::string& bytes) {
     Resolved resolved;
-    if (const Outcome outcome = resolve(path, resolved); !outcome.ok()) return outcome;
+    if (Outcome outcome = resolve(path, resolved); !outcome.ok()) return outcome;
     const Descriptor directory = openDirectory(resolved.directory);
     if (!directory.valid()) return systemFailure(errno);
     const std::string& name = resolved.name;
@@ -337,7 +342,7 @@ Outcome saveFile(const std::string& path, const std::string& bytes) {
     OldFile old;
     const Descriptor oldFd = openEither(directory.get(), name, O_RDONLY, O_WRONLY);
     if (!oldFd.valid() && errno == ENXIO) return Outcome::failure(kNotARegularFile);  // a pipe without a reader
-    if (!oldFd.valid() && errno == ELOOP) return Outcome::failure(kChanged);         // a link since the look
+    if (!oldFd.valid() && errno == ELOOP) return Outcome::failure(kChanged);          // a link since the look
     if (!oldFd.valid() && (errno != ENOENT || resolved.exists)) return systemFailure(errno);
     if (oldFd.valid()) {
         if (fstat(oldFd.get(), &old.info) != 0) return systemFailure(errno);
@@ -379,7 +384,8 @@ Outcome saveFile(const std::string& path, const std::string& bytes) {
     QSaveFile file(QString::fromStdString(path));
     // Unbuffered, so that a failed write shows here: commit does not notice a
     // failure of its own final flush.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return Outcome::failure(file.errorString().toStdString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return Outcome::failure(file.errorString().toStdString());
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
         !file.commit())
         return Outcome::failure(file.errorString().toStdString());

@@ -70,10 +70,11 @@ protected:
         const bool inExistingDirectory = QFileInfo(chosen.absolutePath()).isDir();
         if (files.isEmpty() || (inExistingDirectory && !holdsWildcard(chosen.fileName()))) {
             chosen_ = files.value(0);
+            // Qt's accept would read the quoted name as a list again.
             if (quoted.isEmpty())
                 QFileDialog::accept();
             else
-                QDialog::accept();
+                done(Accepted);
             return;
         }
         auto* model = findChild<QFileSystemModel*>();

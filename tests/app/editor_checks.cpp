@@ -11,8 +11,8 @@
 
 #include "artwork.h"
 #include "png_decoder.h"
-#include "sheet_table.h"
 #include "sheet_geometry.h"
+#include "sheet_table.h"
 
 namespace fs = std::filesystem;
 

@@ -690,10 +690,14 @@ private slots:
             const char* written;
             bool patternFile;
         } cases[] = {
-            {"pic2.qmpattern", 0, "pic2.qmpattern", true}, {"pic2.qmpattern", 1, "pic2.qmpattern", true},
-            {"pic2.qmpattern", 2, "pic2.qmpattern", true}, {"picture", 0, "picture.qmpattern", true},
-            {"picture", 1, "picture.png", false},          {"picture", 2, "picture", false},
-            {"picture.png", 0, "picture.png", false},      {"picture.png", 2, "picture.png", false},
+            {"pic2.qmpattern", 0, "pic2.qmpattern", true},
+            {"pic2.qmpattern", 1, "pic2.qmpattern", true},
+            {"pic2.qmpattern", 2, "pic2.qmpattern", true},
+            {"picture", 0, "picture.qmpattern", true},
+            {"picture", 1, "picture.png", false},
+            {"picture", 2, "picture", false},
+            {"picture.png", 0, "picture.png", false},
+            {"picture.png", 2, "picture.png", false},
 #ifndef Q_OS_WIN
             // Qt's dialog reads quotes as a list of names; the name is one name.
             {"my \"best\" pattern.qmpattern", 1, "my \"best\" pattern.qmpattern", true},

@@ -76,8 +76,9 @@ void make(const fs::path& work, const Target& target) {
 bool keptOrRemade(const fs::path& work, const Target& target) {
     const fs::path path = work / target.name;
     struct stat info {};
-    const bool kept = lstat(path.c_str(), &info) == 0 && (target.device ? S_ISCHR(info.st_mode) : S_ISREG(info.st_mode)) &&
-                      info.st_uid == target.owner && info.st_gid == target.group && (info.st_mode & 07777) == target.mode;
+    const bool kept = lstat(path.c_str(), &info) == 0 &&
+                      (target.device ? S_ISCHR(info.st_mode) : S_ISREG(info.st_mode)) && info.st_uid == target.owner &&
+                      info.st_gid == target.group && (info.st_mode & 07777) == target.mode;
     if (!kept) {
         fs::remove(path);
         make(work, target);

@@ -80,7 +80,7 @@ struct OverwriteCase {
     bool limitFileSize = false;        // saved under a 100-byte file size limit
     mode_t modeLost = 0;               // mode bits the system clears when the file is written
     Room room = Room::Ample;
-    bool syncFails = false;            // every fsync fails with EIO, as on a failing disk
+    bool syncFails = false;  // every fsync fails with EIO, as on a failing disk
 };
 
 void own(const fs::path& path, uid_t uid, gid_t gid, mode_t mode) {
@@ -101,8 +101,9 @@ fs::path oldFile(const fs::path& work, const std::string& name, uid_t uid, gid_t
 bool setAppendOnly(const fs::path& path, bool on) {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     int flags = 0;
-    const bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                      (flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    const bool done =
+        fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+        (flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
     if (fd >= 0) close(fd);
     return done;
 }
@@ -606,8 +607,9 @@ TEST_P(OverwriteTest, LeavesTheFileWhatItWasAndTellsTheUser) {
     if (row.room != Room::Ample) {
         // 1 KiB blocks, so that a pattern file takes two, and 16 inodes.
         const std::string image = (dir / "small.img").string();
-        const std::string commands = "truncate -s 512K " + image + " && mkfs.ext4 -q -F -b 1024 -N 16 -m 0 -O ^has_journal " +
-                                     image + " && mount -o loop " + image + " " + work.string();
+        const std::string commands = "truncate -s 512K " + image +
+                                     " && mkfs.ext4 -q -F -b 1024 -N 16 -m 0 -O ^has_journal " + image +
+                                     " && mount -o loop " + image + " " + work.string();
         cleanup.mounted = std::system(commands.c_str()) == 0;
         if (!cleanup.mounted) GTEST_SKIP() << "no small ext4 file system can be mounted here";
     }

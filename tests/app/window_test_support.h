@@ -12,8 +12,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
-#include <QtTest>
 #include <QWidget>
+#include <QtTest>
 #include <functional>
 #include <utility>
 #include <vector>

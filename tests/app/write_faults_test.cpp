@@ -29,8 +29,8 @@ struct FaultCase {
     const char* what;
     Scene scene;
     bool asksToOverwrite;
-    bool limitFileSize;    // saved in a child process whose files may not grow past 100 bytes
-    std::string replaced;  // empty: the save fails; otherwise the file that takes the new bytes
+    bool limitFileSize;            // saved in a child process whose files may not grow past 100 bytes
+    std::string replaced;          // empty: the save fails; otherwise the file that takes the new bytes
     const char* reason = nullptr;  // the reason the failure gives, where it is the system's or the editor's own
 };
 
