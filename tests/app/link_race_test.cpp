@@ -12,7 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -23,6 +22,7 @@
 #include "editor.h"
 #include "editor_checks.h"
 #include "fake_editor_ui.h"
+#include "row_names.h"
 
 namespace fs = std::filesystem;
 
@@ -176,15 +176,8 @@ TEST_P(LinkRaceTest, NoFileTakesAnotherFilesOwnerModeOrType) {
     std::cout << report << "\n";
 }
 
-// "root saves" with the PNG writer becomes root_saves_PNG.
-std::string rowName(const ::testing::TestParamInfo<std::tuple<RaceCase, Writer>>& info) {
-    std::string name = std::string(std::get<0>(info.param).what) + " " + std::get<1>(info.param).name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Rows, LinkRaceTest,
-                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kWriters)), rowName);
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kWriters)),
+                         rowAndWriterName<RaceCase>);
 
 }  // namespace

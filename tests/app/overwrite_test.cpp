@@ -21,7 +21,6 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -40,6 +39,7 @@
 #include "fake_editor_ui.h"
 #include "pattern_file.h"
 #include "process_signals.h"
+#include "row_names.h"
 
 namespace fs = std::filesystem;
 
@@ -658,15 +658,8 @@ TEST_P(OverwriteTest, LeavesTheFileWhatItWasAndTellsTheUser) {
     EXPECT_EQ(after.size(), expected.size()) << "stray files left";
 }
 
-// "another user's file" with the PNG writer becomes another_user_s_file_PNG.
-std::string rowName(const ::testing::TestParamInfo<std::tuple<OverwriteCase, Writer>>& info) {
-    std::string name = std::string(std::get<0>(info.param).what) + " " + std::get<1>(info.param).name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Rows, OverwriteTest,
-                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kWriters)), rowName);
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kWriters)),
+                         rowAndWriterName<OverwriteCase>);
 
 }  // namespace

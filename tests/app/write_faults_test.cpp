@@ -41,6 +41,17 @@ Bytes oldFile(const Writer& writer) {
     return Bytes(png.data, png.data + png.size);
 }
 
+// Qt shows the byte 0xFF as U+FFFD: with folders of both names, either name
+// typed would save into a folder other than the one the user saw.
+Scene inMisreadFolder(const std::string& folder) {
+    return [folder](const fs::path& work, const Writer& w) {
+        fs::create_directory(work / "\xff");
+        fs::create_directory(work / "\xEF\xBF\xBD");
+        return folder + "/picture" + w.extension;
+    };
+}
+const char* const kNotText = "The name of the file or of a folder on its path is not UTF-8 text.";
+
 const FaultCase kCases[] = {
     {"the directory is missing", [](const fs::path&, const Writer& w) { return "missing/picture" + w.extension; },
      false, false, "", "No such file or directory."},
@@ -60,21 +71,9 @@ const FaultCase kCases[] = {
     {"the name is too long for the file system",
      [](const fs::path&, const Writer& w) { return std::string(300 - w.extension.size(), 'n') + w.extension; }, false,
      false, "", "File name too long."},
-    // Qt shows the byte 0xFF as U+FFFD; a folder of that name is another folder.
-    {"a folder name that is not UTF-8",
-     [](const fs::path& work, const Writer& w) {
-         fs::create_directory(work / "\xff");
-         fs::create_directory(work / "\xEF\xBF\xBD");
-         return "\xff/picture" + w.extension;
-     },
-     false, false, "", "The name of the file or of a folder on its path is not UTF-8 text."},
-    {"a folder name that Qt showed with the replacement character",
-     [](const fs::path& work, const Writer& w) {
-         fs::create_directory(work / "\xff");
-         fs::create_directory(work / "\xEF\xBF\xBD");
-         return "\xEF\xBF\xBD/picture" + w.extension;
-     },
-     false, false, "", "The name of the file or of a folder on its path is not UTF-8 text."},
+    {"a folder name that is not UTF-8", inMisreadFolder("\xff"), false, false, "", kNotText},
+    {"a folder name that Qt showed with the replacement character", inMisreadFolder("\xEF\xBF\xBD"), false, false, "",
+     kNotText},
     {"a write fails midway",
      [](const fs::path& work, const Writer& w) {
          writeBytes(work / ("picture" + w.extension), oldFile(w));
