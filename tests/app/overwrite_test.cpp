@@ -124,6 +124,15 @@ std::string accessList(uid_t user) {
 
 const Account kUser = nobody();
 
+// The unprivileged user's directory holding one old file named picture.
+Scene inUsersDirectory(uid_t uid, gid_t gid, mode_t mode, std::size_t size = kPatternFileSize) {
+    return [=](const fs::path& work, const std::string& ext, std::string&) {
+        own(work, kUser.uid, kUser.gid, 0755);
+        oldFile(work, "picture" + ext, uid, gid, mode, size);
+        return "picture" + ext;
+    };
+}
+
 const OverwriteCase kCases[] = {
     {"another user's file of another group, saved by root",
      Saver::Root,
@@ -234,11 +243,7 @@ const OverwriteCase kCases[] = {
      true},
     {"another user's group-writable file under a file size limit",
      Saver::Unprivileged,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         own(work, kUser.uid, kUser.gid, 0755);
-         oldFile(work, "picture" + ext, 0, kUser.gid, 0664);
-         return "picture" + ext;
-     },
+     inUsersDirectory(0, kUser.gid, 0664),
      true,
      "File too large.",
      {},
@@ -247,10 +252,8 @@ const OverwriteCase kCases[] = {
     // The old file takes fewer blocks than the new bytes need.
     {"another user's group-writable file on a full file system",
      Saver::Unprivileged,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         own(work, kUser.uid, kUser.gid, 0755);
-         oldFile(work, "picture" + ext, 0, kUser.gid, 0664, ext == ".png" ? 2000 : 1000);
-         return "picture" + ext;
+     [](const fs::path& work, const std::string& ext, std::string& skip) {
+         return inUsersDirectory(0, kUser.gid, 0664, ext == ".png" ? 2000 : 1000)(work, ext, skip);
      },
      true,
      "No space left on device.",
@@ -261,11 +264,7 @@ const OverwriteCase kCases[] = {
      Room::NoFreeBlock},
     {"the user's own file on a file system with no free inode",
      Saver::Unprivileged,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         own(work, kUser.uid, kUser.gid, 0755);
-         oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0644);
-         return "picture" + ext;
-     },
+     inUsersDirectory(kUser.uid, kUser.gid, 0644),
      true,
      "No space left on device.",
      {},
@@ -356,22 +355,14 @@ const OverwriteCase kCases[] = {
      Inode::Kept},
     {"another user's group-writable file",
      Saver::Unprivileged,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         own(work, kUser.uid, kUser.gid, 0755);
-         oldFile(work, "picture" + ext, 0, kUser.gid, 0664);
-         return "picture" + ext;
-     },
+     inUsersDirectory(0, kUser.gid, 0664),
      true,
      "",
      {"picture"},
      Inode::Kept},
     {"a set-group-id file of the user's group",
      Saver::Unprivileged,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         own(work, kUser.uid, kUser.gid, 0755);
-         oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 02664);
-         return "picture" + ext;
-     },
+     inUsersDirectory(kUser.uid, kUser.gid, 02664),
      true,
      "",
      {"picture"},
@@ -380,11 +371,7 @@ const OverwriteCase kCases[] = {
     // file written by someone outside its group, whoever writes it.
     {"the user's set-group-id file of a group the user is not in",
      Saver::Unprivileged,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         own(work, kUser.uid, kUser.gid, 0755);
-         oldFile(work, "picture" + ext, kUser.uid, 0, 02664);
-         return "picture" + ext;
-     },
+     inUsersDirectory(kUser.uid, 0, 02664),
      true,
      "",
      {"picture"},
@@ -426,11 +413,7 @@ const OverwriteCase kCases[] = {
      Inode::Kept},
     {"another user's read-only file in the user's directory",
      Saver::Unprivileged,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         own(work, kUser.uid, kUser.gid, 0755);
-         oldFile(work, "picture" + ext, 0, 0, 0644);
-         return "picture" + ext;
-     },
+     inUsersDirectory(0, 0, 0644),
      true,
      "Permission denied.",
      {},
