@@ -199,7 +199,7 @@ int reserve(int fd, off_t size) {
 // up to it gives its reason alone.
 Outcome writeInPlace(int directory, const std::string& name, const OldFile& old, const std::string& bytes) {
     const Descriptor fd = openEither(directory, name, O_RDWR, O_WRONLY);
-    if (!fd.valid()) return systemFailure(errno);
+    if (!fd.valid()) return errno == ELOOP ? Outcome::failure(kChanged) : systemFailure(errno);
     struct stat now {};
     if (fstat(fd.get(), &now) != 0) return systemFailure(errno);
     if (!sameFile(now, old.info)) return Outcome::failure(kChanged);
