@@ -60,7 +60,7 @@ const RaceCase kCases[] = {
       {"shared/bait", kFlipper, kSharedGroup, 0666, false}}},
 };
 
-// Saves per writer: enough for the race to be won often where it can be.
+// Saves per writer at the least: enough for the race to be won often where it can be.
 int savesOf(const Writer& writer) { return writer.pattern ? 1000 : 250; }
 
 void make(const fs::path& work, const Target& target) {
@@ -155,8 +155,11 @@ TEST_P(LinkRaceTest, NoFileTakesAnotherFilesOwnerModeOrType) {
         Editor editor{ui};
         editor.pressOnSheet(MouseButton::Left, 37, 4);  // cell (0, 0), so that every save changes a file
         int won = 0, saved = 0;
-        const int saves = savesOf(writer);
-        for (int i = 0; i < saves; ++i) {
+        // A busy machine may leave the link on one target for a while: the
+        // saves go on until a tenth of them got through, or twenty times as many.
+        const int least = savesOf(writer);
+        int saves = 0;
+        for (; saves < least || (saved < least / 10 && saves < 20 * least); ++saves) {
             if (!row.rootSaves) actAsSaver();
             ui.answers = {true};
             ui.messages.clear();
