@@ -271,8 +271,9 @@ void EditorWindow::setPaletteNumberText(const std::string& text) {
 }
 
 void EditorWindow::announce(ControlId id, QAccessible::Event change) {
-    // Costs next to nothing while no client listens: Qt drops the event
-    // before anything asks for the text.
+    // Nothing is sent while no client listens. Qt 6.4 dropped such an event
+    // itself; later versions hand it on to an installed handler all the same.
+    if (!QAccessible::isActive()) return;
     QAccessibleEvent event(control(id), change);
     QAccessible::updateAccessibility(&event);
 }
