@@ -1,6 +1,9 @@
 #include "renderer.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "artwork.h"
 #include "sheet_geometry.h"
@@ -13,6 +16,47 @@ void fillCell(PictureStore& pictures, int x, int y, Rgb rgb) {
     pictures.fillBox(kSheetCanvasSlot, cell.x, cell.y, cell.width, cell.height, rgb);
     const Point preview = previewPixel(x, y);
     pictures.plotPixel(kSheetCanvasSlot, preview.x, preview.y, rgb);
+}
+
+// Where the cells of a row of the grid lie across the sheet.
+struct CellSpans {
+    std::array<int, kGridSize> left{};
+    std::array<int, kGridSize> width{};
+};
+
+constexpr CellSpans cellSpans() {
+    CellSpans spans;
+    for (int x = 0; x < kGridSize; ++x) {
+        spans.left[x] = cellRect(x, 0).x;
+        spans.width[x] = cellRect(x, 0).width;
+    }
+    return spans;
+}
+constexpr CellSpans kCellSpans = cellSpans();
+constexpr Box kLastCell = cellRect(kGridSize - 1, kGridSize - 1);
+static_assert(kLastCell.x + kLastCell.width <= kSheetWidth && kLastCell.y + kLastCell.height <= kSheetHeight,
+              "the grid lies on the sheet, so its rows need no clipping");
+
+// A cell's part of one sheet row, 6 or 7 pixels, as two stores of four
+// pixels that overlap.
+void fillCellSpan(std::uint32_t* out, int width, const std::uint32_t (&four)[4]) {
+    std::memcpy(out, four, sizeof four);
+    std::memcpy(out + width - 4, four, sizeof four);
+}
+
+// Every cell of grid row y and its preview pixel, written row by row of the
+// sheet: one call per row of 32 cells, where a box per cell costs several
+// times as much.
+void fillCellRow(Picture& canvas, int y, const std::array<std::uint32_t, kGridSize>& colours) {
+    std::array<std::uint32_t[4], kGridSize> fours{};
+    for (int x = 0; x < kGridSize; ++x) std::fill(std::begin(fours[x]), std::end(fours[x]), colours[x]);
+    const Box rowBox = cellRect(0, y);
+    for (int line = rowBox.y; line < rowBox.y + rowBox.height; ++line) {
+        std::uint32_t* row = canvas.row(line);
+        for (int x = 0; x < kGridSize; ++x) fillCellSpan(row + kCellSpans.left[x], kCellSpans.width[x], fours[x]);
+    }
+    std::uint32_t* previewRow = canvas.row(previewPixel(0, y).y) + previewPixel(0, y).x;
+    std::copy(colours.begin(), colours.end(), previewRow);
 }
 
 // Strip 1 on a freshly decoded sheet, the brushes' first samples and a blank preview box.
@@ -58,18 +102,24 @@ void refreshSwatches(Sheet& sheet) {
 void redrawAllCells(Sheet& sheet) {
     // Cells never cover a sample point, so the palette's colours can be read
     // once, before painting starts.
-    std::array<Rgb, kLastColour> paletteColours{};
+    std::array<std::uint32_t, kLastColour> paletteColours{};
     for (int colour = kFirstColour; colour <= kLastColour; ++colour)
-        paletteColours[colour - kFirstColour] = sampleColour(sheet.pictures, colour);
+        paletteColours[colour - kFirstColour] = pixelOf(sampleColour(sheet.pictures, colour));
 
-    const Pattern& pattern = sheet.document.pattern;
-    for (int x = 0; x < kGridSize; ++x)
+    Picture* canvas = sheet.pictures.pictureToDrawOn(kSheetCanvasSlot);
+    if (canvas && canvas->width == kSheetWidth && canvas->height == kSheetHeight) {
+        const Pattern& pattern = sheet.document.pattern;
         for (int y = 0; y < kGridSize; ++y) {
-            const int colour = cellAt(pattern, x, y);
-            const bool inPalette = colour >= kFirstColour && colour <= kLastColour;
-            fillCell(sheet.pictures, x, y,
-                     inPalette ? paletteColours[colour - kFirstColour] : sampleColour(sheet.pictures, colour));
+            std::array<std::uint32_t, kGridSize> colours{};
+            for (int x = 0; x < kGridSize; ++x) {
+                const int colour = cellAt(pattern, x, y);
+                const bool inPalette = colour >= kFirstColour && colour <= kLastColour;
+                colours[x] = inPalette ? paletteColours[colour - kFirstColour]
+                                       : pixelOf(sampleColour(sheet.pictures, colour));
+            }
+            fillCellRow(*canvas, y, colours);
         }
+    }
     refreshSheetView(sheet);
 }
 
