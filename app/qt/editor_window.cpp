@@ -195,7 +195,6 @@ QWidget* EditorWindow::createControl(ControlId id, QWidget* client) {
         case ControlId::PaletteNumberView:
             paletteNumberView_ = new PaletteNumberView(client);
             asPlainText(paletteNumberView_, QString::number(editor_.document().pattern.paletteNumber));
-            paletteNumberView_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
             return paletteNumberView_;
         case ControlId::PaletteDownButton:
         case ControlId::PaletteUpButton: {

@@ -3,8 +3,11 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include "pattern.h"
+#include "sunken_frame.h"
 
 namespace {
 
@@ -42,10 +45,20 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
 PaletteNumberView::PaletteNumberView(QWidget* parent) : QLabel(parent) {
     static const bool factoryInstalled = (QAccessible::installFactory(accessibleFor), true);
     Q_UNUSED(factoryInstalled);
+    // The frame is painted here, in the margins it leaves around the number.
+    setContentsMargins(kSunkenFrameWidth, kSunkenFrameWidth, kSunkenFrameWidth, kSunkenFrameWidth);
 }
 
 void PaletteNumberView::showNumber(const QString& text) {
     setText(text);
     QAccessibleValueChangeEvent event(this, text.toInt());
     QAccessible::updateAccessibility(&event);
+}
+
+void PaletteNumberView::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    // A new number repaints the text only.
+    if (contentsRect().contains(event->rect())) return;
+    QPainter painter(this);
+    drawSunkenFrame(painter, rect(), palette());
 }

@@ -10,4 +10,8 @@ class PaletteNumberView : public QLabel {
 public:
     explicit PaletteNumberView(QWidget* parent);
     void showNumber(const QString& text);
+
+protected:
+    // Draws the 2-pixel sunken frame around the number.
+    void paintEvent(QPaintEvent* event) override;
 };
