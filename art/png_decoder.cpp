@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,9 +37,33 @@ struct ReadStructs {
 };
 
 // Every pixel as one word 0xffRRGGBB: in memory, on this little-endian
-// machine, blue, green, red and a fourth byte. Alpha, where there is any, is
-// kept in that byte and overwritten after the read: a single pass over words,
-// where libpng would strip it and add a filler in two passes over bytes.
+// machine, blue, green, red and a fourth byte.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel words are laid out little-endian");
+
+// The editor's own pictures are all 8-bit RGB or RGBA without interlacing:
+// their rows are read as they are stored and turned into words here, in one
+// pass, where libpng's byte swap and filler would take two passes over bytes.
+bool storedAsPlainRgb(png_structp png, png_infop info) {
+    const int colourType = png_get_color_type(png, info);
+    return png_get_bit_depth(png, info) == 8 && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
+           (colourType == PNG_COLOR_TYPE_RGB || colourType == PNG_COLOR_TYPE_RGB_ALPHA);
+}
+
+// Red, green, blue (and alpha, which is dropped without blending) to words.
+void rgbToWords(const std::uint8_t* in, std::uint32_t* out, int width) {
+    for (int x = 0; x < width; ++x, in += 3)
+        out[x] = 0xFF000000 | std::uint32_t(in[0]) << 16 | std::uint32_t(in[1]) << 8 | in[2];
+}
+void rgbaToWords(std::uint32_t* row, int width) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t abgr = row[x];
+        row[x] = 0xFF000000 | (abgr & 0xFF) << 16 | (abgr & 0xFF00) | (abgr >> 16 & 0xFF);
+    }
+}
+
+// Any other PNG: libpng expands palettes and grey, reduces 16-bit samples
+// and hands over words. Alpha, where there is any, is kept in the fourth
+// byte and overwritten after the read.
 void requestPixelWords(png_structp png, png_infop info) {
     const int colourType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
@@ -54,11 +79,26 @@ void requestPixelWords(png_structp png, png_infop info) {
 void makeOpaque(Picture& picture) {
     for (std::uint32_t& pixel : picture.pixels) pixel |= 0xFF000000;
 }
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "requestPixelWords lays the bytes out little-endian");
+
+// Reads the rows of a plain RGB or RGBA picture; rgbRow holds one stored RGB row.
+void readPlainRgb(png_structp png, png_infop info, Picture& picture, std::uint8_t* rgbRow) {
+    const bool withAlpha = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB_ALPHA;
+    for (int row = 0; row < picture.height; ++row) {
+        std::uint32_t* words = picture.row(row);
+        if (withAlpha) {
+            png_read_row(png, reinterpret_cast<png_bytep>(words), nullptr);
+            rgbaToWords(words, picture.width);
+        } else {
+            png_read_row(png, rgbRow, nullptr);
+            rgbToWords(rgbRow, words, picture.width);
+        }
+    }
+}
 
 // libpng leaves this function by longjmp on an error, so nothing in it may
 // need a destructor: everything it fills is owned by the caller.
-bool decodeInto(png_structp png, png_infop info, MemorySource& source, Picture& picture) {
+bool decodeInto(png_structp png, png_infop info, MemorySource& source, Picture& picture,
+                std::vector<std::uint8_t>& rgbRow) {
     if (setjmp(png_jmpbuf(png))) return false;
 
     png_set_read_fn(png, &source, readFromMemory);
@@ -71,23 +111,30 @@ bool decodeInto(png_structp png, png_infop info, MemorySource& source, Picture& 
     // the inflated rows would check them again, at up to a third of the time.
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
-    requestPixelWords(png, info);
-    const int passes = png_set_interlace_handling(png);
+    const bool plain = storedAsPlainRgb(png, info);
+    const int passes = plain ? 1 : png_set_interlace_handling(png);
+    if (!plain) requestPixelWords(png, info);
     png_read_update_info(png, info);
 
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (png_get_rowbytes(png, info) != sizeof(std::uint32_t) * width) return false;
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    if (rowBytes != (plain && png_get_channels(png, info) == 3 ? 3 : 4) * std::size_t(width)) return false;
 
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
     picture.pixels.assign(static_cast<std::size_t>(width) * height, 0);
-    for (int pass = 0; pass < passes; ++pass)
-        for (int row = 0; row < picture.height; ++row)
-            png_read_row(png, reinterpret_cast<png_bytep>(picture.row(row)), nullptr);
+    if (plain) {
+        rgbRow.resize(rowBytes);
+        readPlainRgb(png, info, picture, rgbRow.data());
+    } else {
+        for (int pass = 0; pass < passes; ++pass)
+            for (int row = 0; row < picture.height; ++row)
+                png_read_row(png, reinterpret_cast<png_bytep>(picture.row(row)), nullptr);
+        // Alpha is dropped without blending: every pixel keeps its colour.
+        if (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) makeOpaque(picture);
+    }
     png_read_end(png, nullptr);
-    // Alpha is dropped without blending: every pixel keeps its colour.
-    if (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) makeOpaque(picture);
     return true;
 }
 
@@ -104,6 +151,7 @@ std::optional<Picture> decodePngBytes(const std::uint8_t* bytes, std::size_t siz
 
     MemorySource source{bytes, size, 0};
     Picture picture;
-    if (!decodeInto(structs.png, structs.info, source, picture)) return std::nullopt;
+    std::vector<std::uint8_t> rgbRow;
+    if (!decodeInto(structs.png, structs.info, source, picture, rgbRow)) return std::nullopt;
     return picture;
 }

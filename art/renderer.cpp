@@ -1,7 +1,7 @@
 #include "renderer.h"
 
-#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -18,45 +18,48 @@ void fillCell(PictureStore& pictures, int x, int y, Rgb rgb) {
     pictures.plotPixel(kSheetCanvasSlot, preview.x, preview.y, rgb);
 }
 
-// Where the cells of a row of the grid lie across the sheet.
-struct CellSpans {
-    std::array<int, kGridSize> left{};
-    std::array<int, kGridSize> width{};
+// Where the cells lie: the columns' left edges and widths, the rows' top
+// edges and heights, worked out once from the cell rectangle rule.
+struct CellLines {
+    std::array<int, kGridSize> start{};
+    std::array<int, kGridSize> length{};
 };
 
-constexpr CellSpans cellSpans() {
-    CellSpans spans;
-    for (int x = 0; x < kGridSize; ++x) {
-        spans.left[x] = cellRect(x, 0).x;
-        spans.width[x] = cellRect(x, 0).width;
-    }
-    return spans;
+constexpr CellLines cellColumns() {
+    CellLines columns;
+    for (int x = 0; x < kGridSize; ++x) columns.start[x] = cellRect(x, 0).x, columns.length[x] = cellRect(x, 0).width;
+    return columns;
 }
-constexpr CellSpans kCellSpans = cellSpans();
+constexpr CellLines cellRows() {
+    CellLines rows;
+    for (int y = 0; y < kGridSize; ++y) rows.start[y] = cellRect(0, y).y, rows.length[y] = cellRect(0, y).height;
+    return rows;
+}
+constexpr CellLines kCellColumns = cellColumns();
+constexpr CellLines kCellRows = cellRows();
+
 constexpr Box kLastCell = cellRect(kGridSize - 1, kGridSize - 1);
 static_assert(kLastCell.x + kLastCell.width <= kSheetWidth && kLastCell.y + kLastCell.height <= kSheetHeight,
-              "the grid lies on the sheet, so its rows need no clipping");
+              "the grid lies on the sheet, so its cells need no clipping");
+constexpr int kShortestCell = kCellPitch - 2;  // the cells beside the centre lines
+static_assert(kShortestCell >= 4 && kCellPitch - 1 <= 8, "two stores of four pixels cover a cell row");
 
-// A cell's part of one sheet row, 6 or 7 pixels, as two stores of four
-// pixels that overlap.
-void fillCellSpan(std::uint32_t* out, int width, const std::uint32_t (&four)[4]) {
-    std::memcpy(out, four, sizeof four);
-    std::memcpy(out + width - 4, four, sizeof four);
-}
-
-// Every cell of grid row y and its preview pixel, written row by row of the
-// sheet: one call per row of 32 cells, where a box per cell costs several
-// times as much.
-void fillCellRow(Picture& canvas, int y, const std::array<std::uint32_t, kGridSize>& colours) {
-    std::array<std::uint32_t[4], kGridSize> fours{};
-    for (int x = 0; x < kGridSize; ++x) std::fill(std::begin(fours[x]), std::end(fours[x]), colours[x]);
-    const Box rowBox = cellRect(0, y);
-    for (int line = rowBox.y; line < rowBox.y + rowBox.height; ++line) {
-        std::uint32_t* row = canvas.row(line);
-        for (int x = 0; x < kGridSize; ++x) fillCellSpan(row + kCellSpans.left[x], kCellSpans.width[x], fours[x]);
+// One cell's rectangle on a canvas of the sheet's size, written row by row
+// from one pointer: each row of 6 or 7 pixels as two stores of four pixels
+// that overlap. The rows lie a constant stride apart, so they cost a store
+// or two each, where a box call per cell looks the slot up and clips first.
+void fillCellRows(std::uint32_t* topLeft, int width, int height, std::uint32_t pixel) {
+    const std::uint32_t four[4] = {pixel, pixel, pixel, pixel};
+    std::uint32_t* const right = topLeft + width - 4;
+#pragma GCC unroll 6
+    for (int row = 0; row < kShortestCell; ++row) {
+        std::memcpy(topLeft + row * kSheetWidth, four, sizeof four);
+        std::memcpy(right + row * kSheetWidth, four, sizeof four);
     }
-    std::uint32_t* previewRow = canvas.row(previewPixel(0, y).y) + previewPixel(0, y).x;
-    std::copy(colours.begin(), colours.end(), previewRow);
+    if (height > kShortestCell) {
+        std::memcpy(topLeft + kShortestCell * kSheetWidth, four, sizeof four);
+        std::memcpy(right + kShortestCell * kSheetWidth, four, sizeof four);
+    }
 }
 
 // Strip 1 on a freshly decoded sheet, the brushes' first samples and a blank preview box.
@@ -109,15 +112,19 @@ void redrawAllCells(Sheet& sheet) {
     Picture* canvas = sheet.pictures.pictureToDrawOn(kSheetCanvasSlot);
     if (canvas && canvas->width == kSheetWidth && canvas->height == kSheetHeight) {
         const Pattern& pattern = sheet.document.pattern;
-        for (int y = 0; y < kGridSize; ++y) {
-            std::array<std::uint32_t, kGridSize> colours{};
-            for (int x = 0; x < kGridSize; ++x) {
+        std::uint32_t* const pixels = canvas->pixels.data();
+        for (int x = 0; x < kGridSize; ++x) {
+            std::uint32_t* const column = pixels + kCellColumns.start[x];
+            for (int y = 0; y < kGridSize; ++y) {
                 const int colour = cellAt(pattern, x, y);
                 const bool inPalette = colour >= kFirstColour && colour <= kLastColour;
-                colours[x] = inPalette ? paletteColours[colour - kFirstColour]
-                                       : pixelOf(sampleColour(sheet.pictures, colour));
+                const std::uint32_t pixel = inPalette ? paletteColours[colour - kFirstColour]
+                                                      : pixelOf(sampleColour(sheet.pictures, colour));
+                fillCellRows(column + static_cast<std::ptrdiff_t>(kCellRows.start[y]) * kSheetWidth,
+                             kCellColumns.length[x], kCellRows.length[y], pixel);
+                const Point preview = previewPixel(x, y);
+                pixels[preview.y * kSheetWidth + preview.x] = pixel;
             }
-            fillCellRow(*canvas, y, colours);
         }
     }
     refreshSheetView(sheet);

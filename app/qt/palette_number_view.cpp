@@ -5,6 +5,8 @@
 #include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "pattern.h"
 #include "sunken_frame.h"
@@ -45,8 +47,7 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
 PaletteNumberView::PaletteNumberView(QWidget* parent) : QLabel(parent) {
     static const bool factoryInstalled = (QAccessible::installFactory(accessibleFor), true);
     Q_UNUSED(factoryInstalled);
-    // The frame is painted here, in the margins it leaves around the number.
-    setContentsMargins(kSunkenFrameWidth, kSunkenFrameWidth, kSunkenFrameWidth, kSunkenFrameWidth);
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);  // 2 pixels wide, painted by paintEvent
 }
 
 void PaletteNumberView::showNumber(const QString& text) {
@@ -55,10 +56,14 @@ void PaletteNumberView::showNumber(const QString& text) {
     QAccessible::updateAccessibility(&event);
 }
 
+// What QLabel paints for a plain text, with the frame drawn as lines, and
+// only when part of it needs painting: a new number repaints the text only.
 void PaletteNumberView::paintEvent(QPaintEvent* event) {
-    QLabel::paintEvent(event);
-    // A new number repaints the text only.
-    if (contentsRect().contains(event->rect())) return;
     QPainter painter(this);
-    drawSunkenFrame(painter, rect(), palette());
+    if (!contentsRect().contains(event->rect())) drawSunkenFrame(painter, frameRect(), palette());
+    QStyleOption option;
+    option.initFrom(this);
+    const int flags = QStyle::visualAlignment(layoutDirection(), alignment()) |
+                      (layoutDirection() == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    style()->drawItemText(&painter, contentsRect(), flags, option.palette, isEnabled(), text(), foregroundRole());
 }

@@ -12,6 +12,5 @@ public:
     void showNumber(const QString& text);
 
 protected:
-    // Draws the 2-pixel sunken frame around the number.
     void paintEvent(QPaintEvent* event) override;
 };

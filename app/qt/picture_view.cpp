@@ -14,13 +14,12 @@ QImage imageOf(const Picture& picture) {
 
 PictureView::PictureView(const PictureStore& pictures, int slot, QWidget* parent)
     : QFrame(parent), pictures_(pictures), slot_(slot) {
-    // The frame is painted here, in the margins it leaves around the picture.
-    setContentsMargins(kSunkenFrameWidth, kSunkenFrameWidth, kSunkenFrameWidth, kSunkenFrameWidth);
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);  // 2 pixels wide, painted by paintEvent
     setFocusPolicy(Qt::NoFocus);
     // The frame and the picture cover every pixel, so nothing beneath needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent);
     const Picture* picture = pictures_.picture(slot_);
-    const int frame = 2 * kSunkenFrameWidth;
+    const int frame = 2 * frameWidth();
     setFixedSize(picture ? picture->width + frame : frame, picture ? picture->height + frame : frame);
 }
 
@@ -29,7 +28,7 @@ void PictureView::showNewPixels() { update(contentsRect()); }
 void PictureView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // New pixels repaint the picture only; the frame is drawn when part of it needs painting.
-    if (!contentsRect().contains(event->rect())) drawSunkenFrame(painter, rect(), palette());
+    if (!contentsRect().contains(event->rect())) drawSunkenFrame(painter, frameRect(), palette());
     // Looked up on every paint: New replaces the sheet's picture with a new one.
     const Picture* picture = pictures_.picture(slot_);
     if (!picture) return;

@@ -5,9 +5,6 @@
 
 class QPainter;
 
-// The width of the sunken frame around the picture controls and the palette number.
-constexpr int kSunkenFrameWidth = 2;
-
 // The 2-pixel sunken frame Qt's styles draw for a QFrame::WinPanel, the same
 // pixels in the palette's dark, light, shadow and midlight colours, drawn as
 // eight filled lines. The style draws them as pen strokes by way of its
