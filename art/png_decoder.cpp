@@ -50,9 +50,16 @@ bool storedAsPlainRgb(png_structp png, png_infop info) {
 }
 
 // Red, green, blue (and alpha, which is dropped without blending) to words.
+// A pixel's three bytes are loaded as a word with the next pixel's first
+// byte on top, which the byte swap and shift push out: the row needs one
+// byte more than it holds.
 void rgbToWords(const std::uint8_t* in, std::uint32_t* out, int width) {
-    for (int x = 0; x < width; ++x, in += 3)
-        out[x] = 0xFF000000 | std::uint32_t(in[0]) << 16 | std::uint32_t(in[1]) << 8 | in[2];
+#pragma GCC unroll 4
+    for (int x = 0; x < width; ++x) {
+        std::uint32_t rgbx = 0;
+        std::memcpy(&rgbx, in + 3 * x, sizeof rgbx);
+        out[x] = 0xFF000000 | __builtin_bswap32(rgbx) >> 8;
+    }
 }
 void rgbaToWords(std::uint32_t* row, int width) {
     for (int x = 0; x < width; ++x) {
@@ -81,9 +88,14 @@ void makeOpaque(Picture& picture) {
 }
 
 // Reads the rows of a plain RGB or RGBA picture; rgbRow holds one stored RGB row.
+// The picture grows a row at a time: clearing it whole beforehand would
+// write every pixel twice, in one large memset.
 void readPlainRgb(png_structp png, png_infop info, Picture& picture, std::uint8_t* rgbRow) {
     const bool withAlpha = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB_ALPHA;
+    const std::size_t width = static_cast<std::size_t>(picture.width);
+    picture.pixels.reserve(width * picture.height);
     for (int row = 0; row < picture.height; ++row) {
+        picture.pixels.resize(picture.pixels.size() + width);
         std::uint32_t* words = picture.row(row);
         if (withAlpha) {
             png_read_row(png, reinterpret_cast<png_bytep>(words), nullptr);
@@ -123,11 +135,11 @@ bool decodeInto(png_structp png, png_infop info, MemorySource& source, Picture& 
 
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
-    picture.pixels.assign(static_cast<std::size_t>(width) * height, 0);
     if (plain) {
-        rgbRow.resize(rowBytes);
+        rgbRow.resize(rowBytes + 1);
         readPlainRgb(png, info, picture, rgbRow.data());
     } else {
+        picture.pixels.assign(static_cast<std::size_t>(width) * height, 0);
         for (int pass = 0; pass < passes; ++pass)
             for (int row = 0; row < picture.height; ++row)
                 png_read_row(png, reinterpret_cast<png_bytep>(picture.row(row)), nullptr);
