@@ -61,11 +61,17 @@ void rgbToWords(const std::uint8_t* in, std::uint32_t* out, int width) {
         out[x] = 0xFF000000 | __builtin_bswap32(rgbx) >> 8;
     }
 }
+// Four pixels at a time, as one vector of words: red and blue trade places.
+using FourWords = std::uint32_t __attribute__((vector_size(16)));
 void rgbaToWords(std::uint32_t* row, int width) {
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t abgr = row[x];
-        row[x] = 0xFF000000 | (abgr & 0xFF) << 16 | (abgr & 0xFF00) | (abgr >> 16 & 0xFF);
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        FourWords four;
+        std::memcpy(&four, row + x, sizeof four);
+        four = 0xFF000000 | (four & 0xFF) << 16 | (four & 0xFF00) | (four >> 16 & 0xFF);
+        std::memcpy(row + x, &four, sizeof four);
     }
+    for (; x < width; ++x) row[x] = 0xFF000000 | (row[x] & 0xFF) << 16 | (row[x] & 0xFF00) | (row[x] >> 16 & 0xFF);
 }
 
 // Any other PNG: libpng expands palettes and grey, reduces 16-bit samples

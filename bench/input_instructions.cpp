@@ -4,8 +4,8 @@
 // start-up stay out of the figure.
 //   input_instructions editor|bare click|step|first-step <inputs>
 // "step" first visits every palette once, so that the steps counted are later
-// visits; "first-step" counts the first step of a fresh window, which decodes
-// the strip of palette 2. Runs on Qt's offscreen platform unless another is set.
+// visits; "first-step" counts the first visit to palette 3, whose strip is
+// decoded then, after a visit to palette 2 and back. Runs on Qt's offscreen platform unless another is set.
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +93,12 @@ int main(int argc, char** argv) {
         }
         measuredInputs(step, everyPalette, count);
     } else {
+        // Up to palette 2, back and up again, so that both buttons have been
+        // pressed; then the step up to palette 3 is the first visit counted.
+        for (QWidget* button : {target.up, target.down, target.up}) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
         measuredInputs(step, 0, count);
     }
     return 0;
