@@ -18,6 +18,7 @@
 #include "file_dialogs.h"
 #include "fitted_font.h"
 #include "fitted_label.h"
+#include "name_icon_provider.h"
 #include "sheet_geometry.h"
 #include "window_placement.h"
 #include "window_test_support.h"
@@ -91,6 +92,7 @@ struct SeenDialog {
     QString defaultSuffix;
     bool confirmsOverwrite = true;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    bool typesByName = false;  // file types are judged by name, never by reading the file
 };
 
 // Types name into the dialog's name field in directory, with the filter entry
@@ -115,7 +117,8 @@ ModalAnswerer::Answer typeInFileDialog(const QString& directory, int filterIndex
                 nameEdit->text(),
                 dialog->defaultSuffix(),
                 !dialog->testOption(QFileDialog::DontConfirmOverwrite),
-                dialog->acceptMode()};
+                dialog->acceptMode(),
+                dynamic_cast<const NameIconProvider*>(dialog->iconProvider()) != nullptr};
         dialog->setDirectory(directory);
         if (filterIndex >= 0) dialog->selectNameFilter(seen.filters.value(filterIndex));
         nameEdit->setText(name);
@@ -598,6 +601,37 @@ private slots:
         QVERIFY(!window_->isVisible());
     }
 
+    // The dialogs' icons and types come from the name alone: a file holding a
+    // PNG picture under another name is not read to find out what it is.
+    void fileTypesAreJudgedByNameAlone_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("no extension") << "noext" << false << "File" << int(QFileIconProvider::File);
+        QTest::newRow("pattern file") << "picture.qmpattern" << false << "qmpattern File"
+                                      << int(QFileIconProvider::File);
+        QTest::newRow("PNG name") << "picture.png" << false << "png File" << int(QFileIconProvider::File);
+        QTest::newRow("folder with a dot") << "my.docs" << true << "Folder" << int(QFileIconProvider::Folder);
+    }
+    void fileTypesAreJudgedByNameAlone() {
+        QFETCH(QString, name);
+        QFETCH(bool, folder);
+        QFETCH(QString, type);
+        QFETCH(int, icon);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        QVERIFY(folder ? QDir(dir.path()).mkdir(name)
+                       : file.open(QIODevice::WriteOnly) && file.write(QByteArray("\x89PNG\r\n\x1a\n", 8)) == 8);
+        file.close();
+        const NameIconProvider provider;
+        QCOMPARE(provider.type(QFileInfo(path)), type);
+        const QIcon expected = provider.icon(static_cast<QFileIconProvider::IconType>(icon));
+        QCOMPARE(provider.icon(QFileInfo(path)).cacheKey(), expected.cacheKey());
+    }
+
     void nameFiltersFollowTheFilterList() {
         QCOMPARE(nameFiltersFrom("Quillmere Pattern|*.qmpattern|Portable Network Graphic|*.png|All files|*.*"),
                  (QStringList{"Quillmere Pattern (*.qmpattern)", "Portable Network Graphic (*.png)", "All files (*)"}));
@@ -627,6 +661,7 @@ private slots:
         QCOMPARE(seen.defaultSuffix, QString());
         QVERIFY(!seen.confirmsOverwrite);
         QCOMPARE(seen.mode, QFileDialog::AcceptSave);
+        QVERIFY(seen.typesByName);
         const QString written = dir.filePath("picture.png");
         QVERIFY(fileBytes(written).startsWith("\x89PNG\r\n\x1a\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"picture.png"});
@@ -661,10 +696,19 @@ private slots:
             const char* written;
             bool patternFile;
         } cases[] = {
-            {"pic2.qmpattern", 0, "pic2.qmpattern", true}, {"pic2.qmpattern", 1, "pic2.qmpattern", true},
-            {"pic2.qmpattern", 2, "pic2.qmpattern", true}, {"picture", 0, "picture.qmpattern", true},
-            {"picture", 1, "picture.png", false},          {"picture", 2, "picture", false},
-            {"picture.png", 0, "picture.png", false},      {"picture.png", 2, "picture.png", false},
+            {"pic2.qmpattern", 0, "pic2.qmpattern", true},
+            {"pic2.qmpattern", 1, "pic2.qmpattern", true},
+            {"pic2.qmpattern", 2, "pic2.qmpattern", true},
+            {"picture", 0, "picture.qmpattern", true},
+            {"picture", 1, "picture.png", false},
+            {"picture", 2, "picture", false},
+            {"picture.png", 0, "picture.png", false},
+            {"picture.png", 2, "picture.png", false},
+#ifndef Q_OS_WIN
+            // Qt's dialog reads quotes as a list of names; the name is one name.
+            {"my \"best\" pattern.qmpattern", 1, "my \"best\" pattern.qmpattern", true},
+            {"summer \"beach\" final", 1, "summer \"beach\" final.png", false},
+#endif
         };
         const char* const labels[] = {"Quillmere Pattern", "Portable Network Graphic", "All files"};
         for (const auto& c : cases)
@@ -839,6 +883,7 @@ private slots:
         QCOMPARE(seen.selectedFilter, seen.types[0]);  // named by its label alone
         QCOMPARE(seen.typedName, QString("*.qmpattern"));
         QCOMPARE(seen.mode, QFileDialog::AcceptOpen);
+        QVERIFY(seen.typesByName);
         QCOMPARE(paletteNumberText(), QString("5"));
         QCOMPARE(int(cellAt(editor().document().pattern, 20, 20)), 9);
         QTRY_VERIFY(showsCanvas());
