@@ -49,7 +49,7 @@ public:
     const Picture* picture(int slot) const;
     // The same picture to draw on directly, for drawing that would otherwise
     // take thousands of box and pixel calls.
-    Picture* pictureToDrawOn(int slot) { return find(slot); }
+    Picture* pictureToDrawOn(int slot);
 
     // A second writer for a code already registered is ignored.
     void registerWriter(std::uint32_t formatCode, PictureWriter writer);

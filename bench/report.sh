@@ -16,7 +16,9 @@ run() {
   local title="$1" pattern="$2"
   shift 2
   printf '\n== %s (load average %s)\n' "$title" "$(cut -d' ' -f1-3 /proc/loadavg)"
-  "$@" >"$output" 2>&1 || { status=1; echo "(failed: exit status $?)"; }
+  local code=0
+  "$@" >"$output" 2>&1 || code=$?
+  [ "$code" -eq 0 ] || { status=1; echo "(failed: exit status $code)"; }
   grep -E "$pattern" "$output"
 }
 
