@@ -118,8 +118,8 @@ void redrawAllCells(Sheet& sheet) {
             for (int y = 0; y < kGridSize; ++y) {
                 const int colour = cellAt(pattern, x, y);
                 const bool inPalette = colour >= kFirstColour && colour <= kLastColour;
-                const std::uint32_t pixel = inPalette ? paletteColours[colour - kFirstColour]
-                                                      : pixelOf(sampleColour(sheet.pictures, colour));
+                const std::uint32_t pixel =
+                    inPalette ? paletteColours[colour - kFirstColour] : pixelOf(sampleColour(sheet.pictures, colour));
                 fillCellRows(column + static_cast<std::ptrdiff_t>(kCellRows.start[y]) * kSheetWidth,
                              kCellColumns.length[x], kCellRows.length[y], pixel);
                 const Point preview = previewPixel(x, y);

@@ -63,6 +63,28 @@ void editorPaletteStep(benchmark::State& state) {
                   [&](int index) { QTest::mouseClick(stepsUp(index) ? up : down, Qt::LeftButton); });
 }
 
+// The first visit to palette 3, whose strip is decoded then, in a fresh
+// window that has been to palette 2 and back (as input_instructions counts it).
+void editorFirstVisit(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            EditorWindow window;
+            showAndSettle(window);
+            QWidget* up = window.control(ControlId::PaletteUpButton);
+            for (QWidget* button : {up, window.control(ControlId::PaletteDownButton), up}) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                QCoreApplication::processEvents();
+            }
+            state.ResumeTiming();
+            QTest::mouseClick(up, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+
 void barePaletteStep(benchmark::State& state) {
     BareWindow window;
     showAndSettle(window);
@@ -76,11 +98,16 @@ BENCHMARK(editorClickOnSheet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bareClickOnSheet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(editorPaletteStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(barePaletteStep)->Unit(benchmark::kMicrosecond);
+// A window takes milliseconds to set up, so each round times a fixed number
+// of first visits rather than as many as its minimum time would need.
+BENCHMARK(editorFirstVisit)->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     return runInRounds(argc, argv,
-                       {{"editorClickOnSheet", "bareClickOnSheet"}, {"editorPaletteStep", "barePaletteStep"}});
+                       {{"editorClickOnSheet", "bareClickOnSheet"},
+                        {"editorPaletteStep", "barePaletteStep"},
+                        {"editorFirstVisit", "editorPaletteStep"}});
 }

@@ -1,6 +1,5 @@
 // A palette step (strip, every cell, both swatches) against its floor: one
-// copy of the whole canvas's pixels, which the step writes about once. And
-// the first visit to a palette, which decodes its strip, against a later one.
+// copy of the whole canvas's pixels, which the step writes about once.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -50,21 +49,6 @@ void paletteStep(benchmark::State& state) {
     }
 }
 
-// A step to palette 2 on a fresh sheet, whose strip is decoded on the way.
-void firstVisitStep(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            PaintedSheet painted;
-            state.ResumeTiming();
-            painted.step();
-            benchmark::ClobberMemory();
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
-}
-
 void copyCanvas(benchmark::State& state) {
     const std::size_t size = static_cast<std::size_t>(kSheetWidth) * kSheetHeight;
     const std::vector<std::uint32_t> from(size, 0xFF5A5A5A);
@@ -80,8 +64,5 @@ void copyCanvas(benchmark::State& state) {
 
 BENCHMARK(paletteStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(copyCanvas)->Unit(benchmark::kMicrosecond);
-BENCHMARK(firstVisitStep)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-    return runInRounds(argc, argv, {{"paletteStep", "copyCanvas"}, {"firstVisitStep", "paletteStep"}});
-}
+int main(int argc, char** argv) { return runInRounds(argc, argv, {{"paletteStep", "copyCanvas"}}); }

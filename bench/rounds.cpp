@@ -76,8 +76,8 @@ bool printRatios(const RoundsReporter& reporter, std::initializer_list<GoalAndFl
         for (std::size_t round = 0; round < goal->second.size(); ++round)
             ratios.push_back(goal->second[round] / floor->second[round]);
         const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-        std::printf("%s / %s: median %.3fx, spread %.3f-%.3fx over %zu rounds\n", pair.goal, pair.floor,
-                    median(ratios), *low, *high, ratios.size());
+        std::printf("%s / %s: median %.3fx, spread %.3f-%.3fx over %zu rounds\n", pair.goal, pair.floor, median(ratios),
+                    *low, *high, ratios.size());
     }
     return complete;
 }

@@ -103,12 +103,14 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
-    std::printf("load average: %s\n", [] {
-        std::ifstream file("/proc/loadavg");
-        std::string one, five, fifteen;
-        file >> one >> five >> fifteen;
-        return one + " " + five + " " + fifteen;
-    }().c_str());
+    std::printf("load average: %s\n",
+                [] {
+                    std::ifstream file("/proc/loadavg");
+                    std::string one, five, fifteen;
+                    file >> one >> five >> fifteen;
+                    return one + " " + five + " " + fifteen;
+                }()
+                    .c_str());
 
     EditorWindow window;
     showAndSettle(window);

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 #include <QRawFont>
-#include <QtEndian>
 #include <QStyleOption>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 
