@@ -18,8 +18,8 @@ run() {
   printf '\n== %s (load average %s)\n' "$title" "$(cut -d' ' -f1-3 /proc/loadavg)"
   local code=0
   "$@" >"$output" 2>&1 || code=$?
-  [ "$code" -eq 0 ] || { status=1; echo "(failed: exit status $code)"; }
   grep -E "$pattern" "$output"
+  [ "$code" -eq 0 ] || { status=1; echo "(failed: exit status $code; its last lines:)"; tail -n 3 "$output"; }
 }
 
 echo "commit $(git -C "$ROOT" rev-parse --short HEAD), $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"

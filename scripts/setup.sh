@@ -44,13 +44,21 @@ build_project() {
 # server holds, exports DISPLAY, sets XVFB_PID and returns once it answers
 # (xdotool must be installed).
 start_xvfb() {
-  local display=99 _
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-  export DISPLAY=":$display"
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 100); do
-    xdotool getmouselocation >/dev/null 2>&1 && return 0
-    sleep 0.1
+  local display=99 attempt _
+  # Another program may take the same free display at the same moment; the
+  # Xvfb that lost then ends, and the next free display is tried, so that
+  # no window goes to someone else's screen.
+  for attempt in $(seq 20); do
+    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+    export DISPLAY=":$display"
+    Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      xdotool getmouselocation >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+    kill -0 "$XVFB_PID" 2>/dev/null && return 0
+    display=$((display + 1))
   done
 }
