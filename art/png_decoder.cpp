@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -94,14 +95,17 @@ void makeOpaque(Picture& picture) {
 }
 
 // Reads the rows of a plain RGB or RGBA picture; rgbRow holds one stored RGB row.
-// The picture grows a row at a time: clearing it whole beforehand would
-// write every pixel twice, in one large memset.
+// The picture grows by a few rows as they are read: clearing it whole first
+// would write every pixel twice, in one large memset.
 void readPlainRgb(png_structp png, png_infop info, Picture& picture, std::uint8_t* rgbRow) {
     const bool withAlpha = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB_ALPHA;
     const std::size_t width = static_cast<std::size_t>(picture.width);
-    picture.pixels.reserve(width * picture.height);
-    for (int row = 0; row < picture.height; ++row) {
-        picture.pixels.resize(picture.pixels.size() + width);
+    const std::size_t height = static_cast<std::size_t>(picture.height);
+    constexpr std::size_t kGrowthBytes = 1024;
+    const std::size_t rowsPerGrowth = std::max<std::size_t>(1, kGrowthBytes / (sizeof(std::uint32_t) * width));
+    picture.pixels.reserve(width * height);
+    for (std::size_t row = 0; row < height; ++row) {
+        if (row % rowsPerGrowth == 0) picture.pixels.resize(std::min(height, row + rowsPerGrowth) * width);
         std::uint32_t* words = picture.row(row);
         if (withAlpha) {
             png_read_row(png, reinterpret_cast<png_bytep>(words), nullptr);
