@@ -96,10 +96,4 @@ check_root "$scratch/unpacked"
 file "$scratch/unpacked/usr/bin/quillmere-pattern-maker" | grep -q ', stripped' ||
   { echo "the packaged program is not stripped"; exit 1; }
 
-# The project has no mail address yet, so the placeholder's two tags may stay.
-allowed_errors="bogus-mail-host bogus-mail-host-in-debian-changelog"
-# --fail-on none: a non-zero status then means lintian could not check at all.
-lintian --fail-on none --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>/dev/null ||
-  { echo "lintian could not check the package"; exit 1; }
-unexpected=$(awk -v allowed=" $allowed_errors " '$1 == "E:" && index(allowed, " " $3 " ") == 0' "$scratch/lintian.log")
-[ -z "$unexpected" ] || { echo "lintian errors:"; echo "$unexpected"; exit 1; }
+"$(dirname "$0")/lintian_check.sh" "$deb"
