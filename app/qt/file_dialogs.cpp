@@ -1,6 +1,7 @@
 #include "file_dialogs.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -50,7 +51,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QFileDialog::showEvent(event);
-        if (!typeChangeKeepsName_) typeChangeKeepsName_ = keepNameOnTypeChange();
+        if (!typeList_) keepNameOnTypeChange();
     }
 
     void accept() override {
@@ -82,19 +83,29 @@ protected:
 
 private:
     // Qt's own dialog replaces the extension of the typed name by the new
-    // type's. Its handler of the type list still filters the listing; the
-    // name is put back after it. Platform dialogs have no such list here.
-    bool keepNameOnTypeChange() {
+    // type's when the type is changed. The name is noted whenever the user
+    // turns to the type list (no choice there starts without a key, a press
+    // or a wheel turn on it, and none changes the name in between) and put
+    // back once Qt has handled the choice, when it emits filterSelected.
+    // Qt's handler still filters the listing. Platform dialogs have no such
+    // list here.
+    void keepNameOnTypeChange() {
         auto* types = findChild<QComboBox*>("fileTypeCombo");
         auto* nameEdit = findChild<QLineEdit*>("fileNameEdit");
-        if (!types || !nameEdit || !disconnect(types, SIGNAL(activated(int)), this, SLOT(_q_useNameFilter(int))))
-            return false;
-        connect(types, &QComboBox::activated, this, [this, nameEdit](int index) {
-            const QString typed = nameEdit->text();
-            QMetaObject::invokeMethod(this, "_q_useNameFilter", Q_ARG(int, index));
-            nameEdit->setText(typed);
-        });
-        return true;
+        if (!types || !nameEdit) return;
+        typeList_ = types;
+        nameEdit_ = nameEdit;
+        typeList_->installEventFilter(this);
+        connect(this, &QFileDialog::filterSelected, this, [this] { nameEdit_->setText(nameBeforeTypeChoice_); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == typeList_ && startsTypeChoice(event->type())) nameBeforeTypeChoice_ = nameEdit_->text();
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+    static bool startsTypeChoice(QEvent::Type type) {
+        return type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::Wheel;
     }
 
     // Qt's own dialog names the selected entry by its label alone when it
@@ -109,7 +120,9 @@ private:
 
     QStringList filters_;
     bool askAgain_ = false;
-    bool typeChangeKeepsName_ = false;
+    QComboBox* typeList_ = nullptr;
+    QLineEdit* nameEdit_ = nullptr;
+    QString nameBeforeTypeChoice_;
 };
 }  // namespace
 

@@ -30,6 +30,15 @@ png_size() {
   od -An -tu1 -j16 -N8 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'
 }
 
+# The project has no homepage yet: AppStream 1.0 and later warn of that, and
+# that warning alone may stay (README).
+check_metainfo() {
+  local report unexpected
+  report=$(appstreamcli validate --no-net --pedantic --no-color "$1" 2>&1) && return 0
+  unexpected=$(grep -E '^[EW]: ' <<<"$report" | grep -v ': url-homepage-missing$' || true)
+  [ -z "$unexpected" ] && grep -q '^W: ' <<<"$report" || { echo "$report"; return 1; }
+}
+
 check_root() {
   local root="$1" file failed=0
   for file in "${expected[@]}"; do
@@ -37,7 +46,7 @@ check_root() {
   done
   [ -x "$root/usr/bin/quillmere-pattern-maker" ] || { echo "not executable: usr/bin/quillmere-pattern-maker"; failed=1; }
   desktop-file-validate "$root/usr/share/applications/org.quillmere.PatternMaker.desktop" || failed=1
-  appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.quillmere.PatternMaker.metainfo.xml" >/dev/null || failed=1
+  check_metainfo "$root/usr/share/metainfo/org.quillmere.PatternMaker.metainfo.xml" || failed=1
   for size in "${icon_sizes[@]}"; do
     [ "$(png_size "$root/usr/share/icons/hicolor/${size}x${size}/apps/org.quillmere.PatternMaker.png")" = "$size $size" ] ||
       { echo "icon is not ${size}x${size}"; failed=1; }
