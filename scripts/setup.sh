@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-private-dev
   dpkg-dev desktop-file-utils appstream appstream-compose lintian file xvfb x11-utils
+  python3
 )
 
 missing_packages() {
@@ -19,16 +20,36 @@ missing_packages() {
   done
 }
 
+# apt-get that waits for a busy apt instead of failing at once: on a fresh
+# machine unattended upgrades hold apt's locks for minutes. It waits up to
+# QPM_APT_LOCK_WAIT seconds (15 minutes by default). Installing waits inside
+# apt-get for dpkg's locks (DPkg::Lock::Timeout); that option does not cover
+# the lock on the package lists that apt-get update takes, so a run that a
+# lock stopped is tried again.
+apt_get() {
+  local sudo="" errors status wait="${QPM_APT_LOCK_WAIT:-900}"
+  local deadline=$((SECONDS + wait))
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  errors=$(mktemp)
+  while :; do
+    status=0
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout="$wait" "$@" 2>"$errors" || status=$?
+    [ "$status" -ne 0 ] && grep -q "Could not get lock" "$errors" && [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 1
+  done
+  cat "$errors" >&2
+  rm -f "$errors"
+  return "$status"
+}
+
 # Installs only what is not there yet, so a second run asks apt nothing.
 ensure_packages() {
   local missing
   missing=$(missing_packages "${PACKAGES[@]}" "$@")
   [ -z "$missing" ] && return 0
   echo "Installing: $missing"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
   # shellcheck disable=SC2086
-  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+  apt_get update -qq && apt_get install -y -qq --no-install-recommends $missing
 }
 
 build_project() {
