@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-private-dev
   dpkg-dev desktop-file-utils appstream appstream-compose lintian file xvfb x11-utils
-  python3
+  python3 qt6-gtk-platformtheme libgtk-3-dev xdotool
 )
 
 missing_packages() {
