@@ -61,15 +61,22 @@ build_project() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
-# Starts Xvfb with one 1024x768 screen on the first display number that no X
-# server holds, exports DISPLAY, sets XVFB_PID and returns once it answers
-# (xdotool must be installed).
+# Starts Xvfb with one 1024x768 screen on a display number that the server
+# itself finds free, exports DISPLAY, sets XVFB_PID and returns once it
+# answers (xdotool must be installed). The server's own choice also sees the
+# displays of other mount namespaces (a chroot, another user's /tmp): they
+# share the abstract socket names, which a look at /tmp/.X11-unix misses.
 start_xvfb() {
-  local display=99 _
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-  export DISPLAY=":$display"
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  local display_file _
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
   XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(cat "$display_file")"
+  rm -f "$display_file"
   for _ in $(seq 100); do
     xdotool getmouselocation >/dev/null 2>&1 && return 0
     sleep 0.1
