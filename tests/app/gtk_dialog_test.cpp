@@ -76,8 +76,8 @@ QStringList listedNames(GtkWidget* chooser, const QString& directory) {
 void saveAs(GtkWidget* chooser, const QString& name) {
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.toUtf8().constData());
     const QString title = QString::fromUtf8(gtk_window_get_title(GTK_WINDOW(chooser)));
-    QProcess::startDetached("xdotool", {"search", "--sync", "--onlyvisible", "--name", title, "windowfocus", "--sync",
-                                        "key", "Return"});
+    QProcess::startDetached(
+        "xdotool", {"search", "--sync", "--onlyvisible", "--name", title, "windowfocus", "--sync", "key", "Return"});
 }
 
 // Runs one step for each showing of the chooser, in order, each once the
@@ -101,8 +101,7 @@ public:
             if (chooser != watched_) {
                 watched_ = chooser;
                 g_object_add_weak_pointer(G_OBJECT(chooser), reinterpret_cast<gpointer*>(&watched_));
-                g_signal_connect_swapped(chooser, "show", G_CALLBACK(+[](std::size_t* shown) { ++*shown; }),
-                                         &shown_);
+                g_signal_connect_swapped(chooser, "show", G_CALLBACK(+[](std::size_t* shown) { ++*shown; }), &shown_);
                 ++shown_;  // shown before it was watched
             }
             if (handled_ < shown_ && handled_ < steps_.size()) steps_[handled_++](chooser);
@@ -179,23 +178,22 @@ private slots:
 
         QStringList types, typesAgain, listedAgain;
         QString typeAgain;
-        ChooserSteps steps({[&](GtkWidget* chooser) {
-                                types = filterNames(chooser);
-                                gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser),
-                                                                    dir.path().toUtf8().constData());
-                                if (typedFirst)
-                                    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser),
-                                                                      wildcard.toUtf8().constData());
-                                pickType(chooser, picked);
-                                saveAs(chooser, wildcard);
-                            },
-                            [&](GtkWidget* chooser) {
-                                typesAgain = filterNames(chooser);
-                                typeAgain = currentTypeName(chooser);
-                                listedAgain = listedNames(chooser, dir.path());
-                                if (pickedAgain >= 0) pickType(chooser, pickedAgain);
-                                saveAs(chooser, "picture");
-                            }});
+        ChooserSteps steps(
+            {[&](GtkWidget* chooser) {
+                 types = filterNames(chooser);
+                 gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), dir.path().toUtf8().constData());
+                 if (typedFirst)
+                     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), wildcard.toUtf8().constData());
+                 pickType(chooser, picked);
+                 saveAs(chooser, wildcard);
+             },
+             [&](GtkWidget* chooser) {
+                 typesAgain = filterNames(chooser);
+                 typeAgain = currentTypeName(chooser);
+                 listedAgain = listedNames(chooser, dir.path());
+                 if (pickedAgain >= 0) pickType(chooser, pickedAgain);
+                 saveAs(chooser, "picture");
+             }});
         QAction* save = menuAction(window, "File", "Save");
         QVERIFY(save);
         save->trigger();
