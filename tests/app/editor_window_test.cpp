@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -16,9 +17,12 @@
 #include <QtTest>
 #include <memory>
 
+#include "artwork.h"
 #include "editor_window.h"
 #include "file_dialogs.h"
 #include "fitted_font.h"
+#include "name_icon_provider.h"
+#include "png_decoder.h"
 #include "sheet_geometry.h"
 #include "window_placement.h"
 #include "window_test_support.h"
@@ -92,6 +96,7 @@ struct SeenDialog {
     QString defaultSuffix;
     bool confirmsOverwrite = true;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    bool typesByName = false;  // file types are judged by name, never by reading the file
 };
 
 // The entry the dialog names as selected: by its label alone (Qt 6.4 when
@@ -123,7 +128,8 @@ ModalAnswerer::Answer typeInFileDialog(const QString& directory, int filterIndex
                 nameEdit->text(),
                 dialog->defaultSuffix(),
                 !dialog->testOption(QFileDialog::DontConfirmOverwrite),
-                dialog->acceptMode()};
+                dialog->acceptMode(),
+                dynamic_cast<const NameIconProvider*>(dialog->iconProvider()) != nullptr};
         dialog->setDirectory(directory);
         if (filterIndex >= 0) dialog->selectNameFilter(seen.filters.value(filterIndex));
         nameEdit->setText(name);
@@ -271,6 +277,25 @@ private slots:
 
     // What the window manager is handed: a fixed size and no maximise
     // function or button, on the platform window itself.
+    // The icon is converted again for every window and message box that
+    // shows it, long after start-up: its pixels must be its own.
+    void windowIconShowsTheBuiltInPictures_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("16 px") << 16;
+        QTest::newRow("32 px") << 32;
+    }
+    void windowIconShowsTheBuiltInPictures() {
+        QFETCH(int, size);
+        const PngBytes png = iconPng(size);
+        const std::optional<Picture> expected = decodePngBytes(png.data, png.size);
+        QVERIFY(expected);
+        const QImage shown =
+            window_->windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), QSize(expected->width, expected->height));
+        for (int y = 0; y < expected->height; ++y)
+            for (int x = 0; x < expected->width; ++x) QCOMPARE(shown.pixel(x, y), QRgb(expected->row(y)[x]));
+    }
+
     void platformWindowAsksForAFixedSizeAndNoMaximising() {
         const QWindow* platformWindow = window_->windowHandle();
         QVERIFY(platformWindow);
@@ -324,7 +349,8 @@ private slots:
         QCOMPARE(widget->parentWidget(), window_->centralWidget());
         QCOMPARE(widget->geometry(), rect);
         QCOMPARE(widget->focusPolicy(), takesFocus ? Qt::StrongFocus : Qt::NoFocus);
-        QVERIFY(!widget->accessibleName().isEmpty());
+        // Some names follow the document, so the accessible interface gives them.
+        QVERIFY(!QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).isEmpty());
     }
 
     void controlsAreCreatedInIdOrderAndShowTheirTexts() {
@@ -613,6 +639,37 @@ private slots:
         QVERIFY(!window_->isVisible());
     }
 
+    // The dialogs' icons and types come from the name alone: a file holding a
+    // PNG picture under another name is not read to find out what it is.
+    void fileTypesAreJudgedByNameAlone_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("no extension") << "noext" << false << "File" << int(QFileIconProvider::File);
+        QTest::newRow("pattern file") << "picture.qmpattern" << false << "qmpattern File"
+                                      << int(QFileIconProvider::File);
+        QTest::newRow("PNG name") << "picture.png" << false << "png File" << int(QFileIconProvider::File);
+        QTest::newRow("folder with a dot") << "my.docs" << true << "Folder" << int(QFileIconProvider::Folder);
+    }
+    void fileTypesAreJudgedByNameAlone() {
+        QFETCH(QString, name);
+        QFETCH(bool, folder);
+        QFETCH(QString, type);
+        QFETCH(int, icon);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        QVERIFY(folder ? QDir(dir.path()).mkdir(name)
+                       : file.open(QIODevice::WriteOnly) && file.write(QByteArray("\x89PNG\r\n\x1a\n", 8)) == 8);
+        file.close();
+        const NameIconProvider provider;
+        QCOMPARE(provider.type(QFileInfo(path)), type);
+        const QIcon expected = provider.icon(static_cast<QFileIconProvider::IconType>(icon));
+        QCOMPARE(provider.icon(QFileInfo(path)).cacheKey(), expected.cacheKey());
+    }
+
     void nameFiltersFollowTheFilterList() {
         QCOMPARE(nameFiltersFrom("Quillmere Pattern|*.qmpattern|Portable Network Graphic|*.png|All files|*.*"),
                  (QStringList{"Quillmere Pattern (*.qmpattern)", "Portable Network Graphic (*.png)", "All files (*)"}));
@@ -642,6 +699,7 @@ private slots:
         QCOMPARE(seen.defaultSuffix, QString());
         QVERIFY(!seen.confirmsOverwrite);
         QCOMPARE(seen.mode, QFileDialog::AcceptSave);
+        QVERIFY(seen.typesByName);
         const QString written = dir.filePath("picture.png");
         QVERIFY(fileBytes(written).startsWith("\x89PNG\r\n\x1a\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"picture.png"});
@@ -704,10 +762,19 @@ private slots:
             const char* written;
             bool patternFile;
         } cases[] = {
-            {"pic2.qmpattern", 0, "pic2.qmpattern", true}, {"pic2.qmpattern", 1, "pic2.qmpattern", true},
-            {"pic2.qmpattern", 2, "pic2.qmpattern", true}, {"picture", 0, "picture.qmpattern", true},
-            {"picture", 1, "picture.png", false},          {"picture", 2, "picture", false},
-            {"picture.png", 0, "picture.png", false},      {"picture.png", 2, "picture.png", false},
+            {"pic2.qmpattern", 0, "pic2.qmpattern", true},
+            {"pic2.qmpattern", 1, "pic2.qmpattern", true},
+            {"pic2.qmpattern", 2, "pic2.qmpattern", true},
+            {"picture", 0, "picture.qmpattern", true},
+            {"picture", 1, "picture.png", false},
+            {"picture", 2, "picture", false},
+            {"picture.png", 0, "picture.png", false},
+            {"picture.png", 2, "picture.png", false},
+#ifndef Q_OS_WIN
+            // Qt's dialog reads quotes as a list of names; the name is one name.
+            {"my \"best\" pattern.qmpattern", 1, "my \"best\" pattern.qmpattern", true},
+            {"summer \"beach\" final", 1, "summer \"beach\" final.png", false},
+#endif
         };
         const char* const labels[] = {"Quillmere Pattern", "Portable Network Graphic", "All files"};
         for (const auto& c : cases)
@@ -888,6 +955,7 @@ private slots:
         QCOMPARE(entryNamed(seen), 0);
         QCOMPARE(seen.typedName, QString("*.qmpattern"));
         QCOMPARE(seen.mode, QFileDialog::AcceptOpen);
+        QVERIFY(seen.typesByName);
         QCOMPARE(paletteNumberText(), QString("5"));
         QCOMPARE(int(cellAt(editor().document().pattern, 20, 20)), 9);
         QTRY_VERIFY(showsCanvas());
