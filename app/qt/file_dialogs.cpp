@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -34,7 +35,7 @@ class FileDialog : private NameIcons, public QFileDialog {
 public:
     FileDialog(QWidget* parent, AcceptMode mode, const std::string& title, const QStringList& filters, int filterIndex,
                const std::string& initialName)
-        : QFileDialog(parent, fromUtf8(title)), filters_(filters) {
+        : QFileDialog(parent, fromUtf8(title)), filters_(filters), chosenEntry_(filterIndex) {
         setAcceptMode(mode);
         // Both dialogs take names of files that do not exist yet: Load says
         // nothing about them and Save creates them.
@@ -52,7 +53,7 @@ public:
             askAgain_ = false;
             const bool accepted = exec() == Accepted;
             const QString path = chosen_.isEmpty() ? selectedFiles().value(0) : chosen_;
-            if (accepted && !path.isEmpty()) return SaveChoice{path.toStdString(), entryOf(selectedNameFilter())};
+            if (accepted && !path.isEmpty()) return SaveChoice{path.toStdString(), chosenEntry()};
         } while (askAgain_);
         return SaveChoice{};
     }
@@ -60,7 +61,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QFileDialog::showEvent(event);
-        if (!typeChangeKeepsName_) typeChangeKeepsName_ = keepNameOnTypeChange();
+        if (!typeList_) keepNameOnTypeChange();
     }
 
     void accept() override {
@@ -80,9 +81,8 @@ protected:
         auto* model = findChild<QFileSystemModel*>();
         auto* nameEdit = findChild<QLineEdit*>("fileNameEdit");
         if (!model || !nameEdit) {
-            // A platform dialog has closed itself already: it is shown anew,
-            // with the refused name in its directory.
-            selectFile(files.constFirst());
+            // A platform dialog has closed itself already: it is shown anew.
+            prepareShowingAgain(files.constFirst());
             askAgain_ = true;
             done(Rejected);
             return;
@@ -107,23 +107,54 @@ private:
     }
 
     // Qt's own dialog replaces the extension of the typed name by the new
-    // type's. Its handler of the type list still filters the listing; the
-    // name is put back after it. Platform dialogs have no such list here.
-    bool keepNameOnTypeChange() {
+    // type's when the type is changed. The name is noted whenever the user
+    // turns to the type list (no choice there starts without a key, a press
+    // or a wheel turn on it, and none changes the name in between) and put
+    // back once Qt has handled the choice, when it emits filterSelected.
+    // Qt's handler still filters the listing. Platform dialogs have no such
+    // list here.
+    void keepNameOnTypeChange() {
         auto* types = findChild<QComboBox*>("fileTypeCombo");
         auto* nameEdit = findChild<QLineEdit*>("fileNameEdit");
-        if (!types || !nameEdit || !disconnect(types, SIGNAL(activated(int)), this, SLOT(_q_useNameFilter(int))))
-            return false;
-        connect(types, &QComboBox::activated, this, [this, nameEdit](int index) {
-            const QString typed = nameEdit->text();
-            QMetaObject::invokeMethod(this, "_q_useNameFilter", Q_ARG(int, index));
-            nameEdit->setText(typed);
-        });
-        return true;
+        if (!types || !nameEdit) return;
+        typeList_ = types;
+        nameEdit_ = nameEdit;
+        typeList_->installEventFilter(this);
+        connect(this, &QFileDialog::filterSelected, this, [this] { nameEdit_->setText(nameBeforeTypeChoice_); });
     }
 
-    // Qt's own dialog names the selected entry by its label alone when it
-    // shows only labels; platform dialogs name it in full.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == typeList_ && startsTypeChoice(event->type())) nameBeforeTypeChoice_ = nameEdit_->text();
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+    static bool startsTypeChoice(QEvent::Type type) {
+        return type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::Wheel;
+    }
+
+    // A platform dialog starts its type list afresh at each showing, from
+    // the type it was handed. It is shown again with the refused name in its
+    // directory and the type that was chosen; a wildcard gets an entry of its
+    // own for that showing, selected, so that the listing shows what it
+    // matches. While that entry is selected the chosen type still applies.
+    void prepareShowingAgain(const QString& refused) {
+        chosenEntry_ = chosenEntry();
+        const QString name = QFileInfo(refused).fileName();
+        QStringList filters = filters_;
+        if (holdsWildcard(name)) filters << QString("%1 (%1)").arg(name);
+        setNameFilters(filters);
+        selectNameFilter(holdsWildcard(name) ? filters.constLast() : filters.value(chosenEntry_));
+        selectFile(refused);
+    }
+
+    int chosenEntry() const {
+        const int entry = entryOf(selectedNameFilter());
+        return entry >= 0 ? entry : chosenEntry_;
+    }
+
+    // Qt 6.4's own dialog names the selected entry by its label alone when
+    // it shows only labels; later versions and platform dialogs name it in
+    // full.
     int entryOf(const QString& selectedFilter) const {
         for (int entry = 0; entry < filters_.size(); ++entry) {
             const QString& filter = filters_[entry];
@@ -133,9 +164,12 @@ private:
     }
 
     QStringList filters_;
+    int chosenEntry_;  // the type that applies while a wildcard's own entry is selected
     QString chosen_;
     bool askAgain_ = false;
-    bool typeChangeKeepsName_ = false;
+    QComboBox* typeList_ = nullptr;
+    QLineEdit* nameEdit_ = nullptr;
+    QString nameBeforeTypeChoice_;
 };
 }  // namespace
 

@@ -311,7 +311,14 @@ private slots:
         clickButton(ControlId::PaletteUpButton);
         const std::size_t heard = seenEvents().size();
         platform->setActive(true);
+        // Qt 6.4 drops the events before the update handler while nobody
+        // listens; Qt 6.8 hands them to the handler all the same and leaves
+        // dropping them to the platform's bridge.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
         QCOMPARE(heard, std::size_t{0});
+#else
+        QVERIFY(heard > 0);
+#endif
         QCOMPARE(paletteNumber(), 3);
         QCOMPARE(text(ControlId::LeftSwatchView, QAccessible::Name), QString("Left button: colour 6"));
         QCOMPARE(text(ControlId::RightSwatchView, QAccessible::Name), QString("Right button: colour 2"));

@@ -1,0 +1,15 @@
+#!/bin/bash
+# Runs lintian on a Debian package and fails on any error but the two that the
+# placeholder mail address gives: the project has no mail address yet (README).
+# Usage: lintian_check.sh <package.deb>
+set -euo pipefail
+deb="$1"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+allowed_errors="bogus-mail-host bogus-mail-host-in-debian-changelog"
+# --fail-on none: a non-zero status then means lintian could not check at all.
+lintian --fail-on none --tag-display-limit 0 "$deb" >"$log" 2>/dev/null ||
+  { echo "lintian could not check the package"; exit 1; }
+unexpected=$(awk -v allowed=" $allowed_errors " '$1 == "E:" && index(allowed, " " $3 " ") == 0' "$log")
+[ -z "$unexpected" ] || { echo "lintian errors:"; echo "$unexpected"; exit 1; }
