@@ -20,6 +20,17 @@ std::string loadAverage() {
     return one.empty() ? std::string("unknown") : one + " " + five + " " + fifteen;
 }
 
+// Why a run was skipped, or nothing: Google Benchmark 1.8 replaced the
+// error fields of a run by a skip state and message.
+template <typename Run>
+auto skipReason(const Run& run, int) -> decltype(run.skip_message, std::string()) {
+    return run.skipped ? run.skip_message : std::string();
+}
+template <typename Run>
+auto skipReason(const Run& run, long) -> decltype(run.error_message, std::string()) {
+    return run.error_occurred ? run.error_message : std::string();
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -37,8 +48,8 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
             const std::string name = run.run_name.function_name;
-            if (run.error_occurred) {
-                std::printf("%s: %s\n", name.c_str(), run.error_message.c_str());
+            if (const std::string reason = skipReason(run, 0); !reason.empty()) {
+                std::printf("%s: %s\n", name.c_str(), reason.c_str());
                 failed = true;
                 continue;
             }
