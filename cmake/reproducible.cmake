@@ -1,8 +1,10 @@
 # Reproducible packages: the same commit gives the same bytes in any folder,
 # at any time. Folder names would reach the debugging information, and with
-# it the build ID the stripped program keeps; the build tree is mapped first
-# so that the source tree's mapping wins for a build tree inside it.
-add_compile_options(-ffile-prefix-map=${PROJECT_BINARY_DIR}=build -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+# it the build ID the stripped program keeps. The link maps them too: there
+# link-time optimisation compiles the program once more.
+set(QPM_PREFIX_MAPS -ffile-prefix-map=${PROJECT_BINARY_DIR}=build -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+add_compile_options(${QPM_PREFIX_MAPS})
+add_link_options(${QPM_PREFIX_MAPS})
 
 # Directories CMake creates on installation would otherwise take the
 # builder's umask.
