@@ -3,8 +3,9 @@
 # the Debian package CPack builds, and checks that both hold what a desktop
 # needs and that the desktop files validate; that a software centre's catalogue
 # composed from the installed tree keeps the program with its icon; that the
-# window's X11 class is the one the menu entry names; and that lintian finds
-# no error in the package but the two placeholder-address ones (README).
+# window's X11 class is the one the menu entry names; that the packaged
+# program is hardened; and that lintian finds no error in the package but the
+# two placeholder-address ones (README), and no hardening tag.
 # Usage: check_install.sh <build-dir>
 set -euo pipefail
 build="$1"
@@ -95,11 +96,17 @@ dpkg -x "$deb" "$scratch/unpacked"
 check_root "$scratch/unpacked"
 file "$scratch/unpacked/usr/bin/quillmere-pattern-maker" | grep -q ', stripped' ||
   { echo "the packaged program is not stripped"; exit 1; }
+# Debian 12's C start-up files carry no control-flow protection marking, so
+# no program linked there can have it.
+hardening-check --nocfprotection "$scratch/unpacked/usr/bin/quillmere-pattern-maker" ||
+  { echo "the packaged program is not hardened"; exit 1; }
 
 # The project has no mail address yet, so the placeholder's two tags may stay.
 allowed_errors="bogus-mail-host bogus-mail-host-in-debian-changelog"
 # --fail-on none: a non-zero status then means lintian could not check at all.
-lintian --fail-on none --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>/dev/null ||
+lintian --pedantic --display-info --fail-on none --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>/dev/null ||
   { echo "lintian could not check the package"; exit 1; }
 unexpected=$(awk -v allowed=" $allowed_errors " '$1 == "E:" && index(allowed, " " $3 " ") == 0' "$scratch/lintian.log")
 [ -z "$unexpected" ] || { echo "lintian errors:"; echo "$unexpected"; exit 1; }
+hardening=$(awk '$3 ~ /^hardening-/' "$scratch/lintian.log")
+[ -z "$hardening" ] || { echo "lintian hardening tags:"; echo "$hardening"; exit 1; }
