@@ -5,13 +5,18 @@
 set(QPM_PREFIX_MAPS -ffile-prefix-map=${PROJECT_BINARY_DIR}=build -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 add_compile_options(${QPM_PREFIX_MAPS})
 add_link_options(${QPM_PREFIX_MAPS})
+# The linker would stamp Windows programs and DLLs with the time they were linked.
+if(WIN32)
+  add_link_options(LINKER:--no-insert-timestamp)
+endif()
 
 # Directories CMake creates on installation would otherwise take the
 # builder's umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# CPack stamps its archives with SOURCE_DATE_EPOCH; unless the caller sets
-# it, it is the time of the last commit, read when the package is made.
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_time.cmake)
+# Package times, file order and the like are set when cpack runs.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_settings.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/nsis_uninstall_list.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/sorted_zip.cmake)
 set(CPACK_QPM_SOURCE_DIR ${PROJECT_SOURCE_DIR})
