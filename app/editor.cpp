@@ -1,5 +1,7 @@
 #include "editor.h"
 
+#include <QtGlobal>
+
 #include "artwork.h"
 #include "pattern_file.h"
 #include "platform_files.h"
@@ -78,7 +80,8 @@ void Editor::closeCommand() {
     if (ui_.askYesNo("Closing", "Are you sure you want to quit?")) quitRequested_ = true;
 }
 
-void Editor::aboutCommand() { ui_.showMessage("About", kAboutText); }
+// The Qt in use is named too: a Windows program carries its own.
+void Editor::aboutCommand() { ui_.showMessage("About", std::string(kAboutText) + " It runs on Qt " + qVersion() + "."); }
 
 void Editor::resetPattern() {
     Sheet sheet = this->sheet();

@@ -69,7 +69,11 @@ bool decodeInto(png_structp png, png_infop info, MemorySource& source, Picture& 
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     // The chunk CRCs already vouch for the compressed bytes; zlib's checksum of
     // the inflated rows would check them again, at up to a third of the time.
+    // libpng defines the option only where it was built with it (Debian 13's
+    // is not); there the checksum is checked.
+#ifdef PNG_IGNORE_ADLER32
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     requestPixelWords(png, info);
     const int passes = png_set_interlace_handling(png);

@@ -6,7 +6,16 @@ foreach(module Core Gui Widgets)
 endforeach()
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
 # Without it the widgets take the plain Windows 95 look.
-install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+install(FILES $<TARGET_FILE:Qt6::QModernWindowsStylePlugin> DESTINATION styles)
+
+# libpng and Qt load zlib's DLL, which Windows does not have. It lies beside
+# zlib's import library in the MinGW-w64 tree.
+get_filename_component(QPM_ZLIB_LIBRARY_DIR "${ZLIB_LIBRARY}" DIRECTORY)
+find_file(QPM_ZLIB_DLL zlib1.dll HINTS "${QPM_ZLIB_LIBRARY_DIR}" "${QPM_ZLIB_LIBRARY_DIR}/../bin" NO_DEFAULT_PATH)
+if(NOT QPM_ZLIB_DLL)
+  message(FATAL_ERROR "zlib1.dll is not beside ${ZLIB_LIBRARY}")
+endif()
+install(FILES ${QPM_ZLIB_DLL} DESTINATION .)
 
 # The compiler knows where its own runtime DLLs lie.
 foreach(dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
@@ -33,12 +42,23 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor for 32 x 32 cell patterns in 16 pa
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Quillmere Pattern Maker")
 set(CPACK_SYSTEM_NAME win64)
 set(CPACK_PACKAGE_EXECUTABLES quillmere-pattern-maker "Quillmere Pattern Maker")
+# The exe lies at the top of the installation, not in bin\; the Start-menu
+# entry points there and takes its icon from it.
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_PACKAGE_NAME "Quillmere Pattern Maker")
 set(CPACK_NSIS_DISPLAY_NAME "Quillmere Pattern Maker")
 set(CPACK_NSIS_INSTALLED_ICON_NAME quillmere-pattern-maker.exe)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/art/png/icon.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/art/png/icon.ico)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# The installer keeps the installation folder under Software\<vendor>\<key>;
+# the uninstaller removes that key only after its extra commands, and the
+# vendor's key not at all. Both go here, the vendor's once nothing else is
+# left in it.
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${CPACK_PACKAGE_INSTALL_DIRECTORY}")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+    "DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}\"
+  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
 # A 64-bit installer for a 64-bit program: it installs into the 64-bit
 # Program Files and needs no 32-bit subsystem.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")

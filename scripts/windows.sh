@@ -1,17 +1,25 @@
 #!/bin/bash
 # Cross-builds the editor for 64-bit Windows, runs its tests under Wine and
 # packs a portable zip and an installer into build-windows/.
-# Qt and libpng are built from Debian's sources once, into a cache outside
-# the work tree keyed by their versions; later runs build only the project.
+# It runs in the Debian 13 root of scripts/debian13.sh, whose MinGW-w64,
+# Wine and Qt host tools match the Qt 6.8 LTS and libpng it builds for
+# Windows. Qt and libpng are built from Debian's sources once, into a cache
+# inside that root keyed by their versions; later runs build only the project.
 # QPM_JOBS limits the compile jobs (default: all cores), QPM_QT_JOBS those of
 # the one-off Qt build, QPM_WINDOWS_CACHE moves the cache.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
+if ! grep -qx 'VERSION_ID="13"' /etc/os-release; then
+  exec bash "$ROOT/scripts/debian13.sh" run bash scripts/windows.sh "$@"
+fi
+
+# fonts-wine: Wine's own Tahoma and the rest, what Windows programs expect
+# to find; without it Wine falls back on whatever the system has.
 WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev ninja-build
   qt6-base-dev qt6-base-dev-tools libpng-dev dpkg-dev
-  googletest wine wine64 nsis unzip icoutils xvfb xdotool imagemagick
+  googletest wine wine64 fonts-wine nsis unzip icoutils xvfb xdotool imagemagick
 )
 ensure_packages "${WINDOWS_PACKAGES[@]}"
 
@@ -121,14 +129,30 @@ setup_wine() {
   wineserver --wait
 }
 
+# Configured once; a configure that failed wrote no build.ninja, and the
+# next run starts it again from an empty cache. Debian's host Qt turns off
+# the plugin targets by default; the package needs two of them.
 build_windows_project() {
-  if [ ! -f "$BUILD/project/CMakeCache.txt" ]; then
+  if [ ! -f "$BUILD/project/build.ninja" ]; then
+    rm -rf "$BUILD/project/CMakeCache.txt" "$BUILD/project/CMakeFiles"
     cmake -G Ninja -S "$ROOT" -B "$BUILD/project" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
       -DQPM_WINDOWS_PREFIX="$PREFIX" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -print-multiarch)/cmake" \
+      -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
       -DGTest_DIR="$BUILD/googletest/install/lib/cmake/GTest" -DQPM_BENCHMARKS=OFF
   fi
   cmake --build "$BUILD/project" -j "$JOBS"
+}
+
+# A second run, of this tree or another, waits while the first builds Qt and
+# libpng into the cache, then finds them built.
+build_deps() {
+  mkdir -p "$CACHE"
+  exec 8>"$CACHE/.lock"
+  flock 8
+  build_png
+  build_qt
+  exec 8>&-
 }
 
 pack() {
@@ -138,12 +162,10 @@ pack() {
 
 case "${1:-all}" in
   deps)
-    build_png
-    build_qt
+    build_deps
     ;;
   all)
-    build_png
-    build_qt
+    build_deps
     build_gtest
     setup_wine
     build_windows_project
@@ -152,8 +174,11 @@ case "${1:-all}" in
     # up to three times, so only a test that keeps failing fails the run.
     ctest --test-dir "$BUILD/project" --output-on-failure -j "$JOBS" --repeat until-pass:3
     pack
+    bash "$ROOT/tests/windows/imports_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip \
+      "$ROOT/tests/windows/system_dlls.txt"
     bash "$ROOT/tests/windows/smoke_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip \
       "$BUILD/project/tests/windows/sheet_on_screen.exe"
+    bash "$ROOT/tests/windows/save_dialog_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip
     bash "$ROOT/tests/windows/installer_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.exe \
       "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/project/CMakeCache.txt")" "$ROOT/art/png/icon.ico"
     ;;

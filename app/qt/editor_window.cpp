@@ -289,10 +289,10 @@ void EditorWindow::showWarning(const std::string& title, const std::string& text
 
 SaveChoice EditorWindow::saveDialog(const std::string& title, const std::string& initialName,
                                     const std::string& filterList, int filterIndex) {
-    return runSaveDialog(this, title, initialName, filterList, filterIndex);
+    return runSaveDialog(this, title, initialName, filterList, filterIndex, dialogFolder_);
 }
 
 std::string EditorWindow::openDialog(const std::string& title, const std::string& initialName,
                                      const std::string& filterList, int filterIndex) {
-    return runOpenDialog(this, title, initialName, filterList, filterIndex);
+    return runOpenDialog(this, title, initialName, filterList, filterIndex, dialogFolder_);
 }

@@ -49,4 +49,6 @@ private:
     Editor editor_;
     std::array<QWidget*, 8> controls_{};
     PaletteNumberView* paletteNumberView_ = nullptr;
+    // The folder of the file last chosen in a file dialog: the next one opens there.
+    QString dialogFolder_;
 };

@@ -1,10 +1,13 @@
 #include "file_dialogs.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QString>
 
 #include "text_ops.h"
@@ -18,6 +21,28 @@ QString qtPattern(const QString& pattern) { return pattern == "*.*" ? QString("*
 
 bool holdsWildcard(const QString& name) { return name.contains(QChar('*')) || name.contains(QChar('?')); }
 
+// Windows' own dialog appends the selected type's extension to the typed
+// name, even to one that has an extension, and edits the name on a change of
+// type; Qt's dialog there does neither. Elsewhere the platform's dialog, where
+// Qt uses one, leaves the name alone.
+#ifdef Q_OS_WIN
+constexpr QFileDialog::Options kPlatformOptions = QFileDialog::DontUseNativeDialog;
+#else
+constexpr QFileDialog::Options kPlatformOptions = {};
+#endif
+
+// Where a dialog opens before any file was chosen in this run. On Windows
+// the working directory is often the program's own folder, where a user
+// cannot save, so that is Documents; elsewhere Qt's default, the working
+// directory.
+QString startFolder() {
+#ifdef Q_OS_WIN
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+#else
+    return QString();
+#endif
+}
+
 // Qt's file dialog, or the platform's through a Qt platform theme, made to
 // behave as the editor relies on: a name holding a wildcard is a filter, a
 // name must lie in an existing directory, and a change of type leaves the
@@ -25,13 +50,14 @@ bool holdsWildcard(const QString& name) { return name.contains(QChar('*')) || na
 class FileDialog : public QFileDialog {
 public:
     FileDialog(QWidget* parent, AcceptMode mode, const std::string& title, const QStringList& filters, int filterIndex,
-               const std::string& initialName)
-        : QFileDialog(parent, fromUtf8(title)), filters_(filters) {
+               const std::string& initialName, QString& folder)
+        : QFileDialog(parent, fromUtf8(title)), filters_(filters), folder_(folder) {
         setAcceptMode(mode);
         // Both dialogs take names of files that do not exist yet: Load says
         // nothing about them and Save creates them.
         setFileMode(AnyFile);
-        setOptions(DontConfirmOverwrite | HideNameFilterDetails);
+        setOptions(DontConfirmOverwrite | HideNameFilterDetails | kPlatformOptions);
+        if (const QString start = folder.isEmpty() ? startFolder() : folder; !start.isEmpty()) setDirectory(start);
         setNameFilters(filters);
         if (filterIndex >= 0 && filterIndex < filters.size()) selectNameFilter(filters[filterIndex]);
         selectFile(fromUtf8(initialName));
@@ -41,8 +67,12 @@ public:
     SaveChoice run() {
         do {
             askAgain_ = false;
-            if (exec() == Accepted && !selectedFiles().isEmpty())
-                return SaveChoice{selectedFiles().constFirst().toStdString(), entryOf(selectedNameFilter())};
+            if (exec() == Accepted && !selectedFiles().isEmpty()) {
+                // Qt names files with "/"; messages show them as the platform does.
+                const QString path = QDir::toNativeSeparators(selectedFiles().constFirst());
+                folder_ = QFileInfo(path).absolutePath();
+                return SaveChoice{path.toStdString(), entryOf(selectedNameFilter())};
+            }
         } while (askAgain_);
         return SaveChoice{};
     }
@@ -50,7 +80,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QFileDialog::showEvent(event);
-        if (!typeChangeKeepsName_) typeChangeKeepsName_ = keepNameOnTypeChange();
+        if (!typeList_) keepNameOnTypeChange();
     }
 
     void accept() override {
@@ -82,19 +112,29 @@ protected:
 
 private:
     // Qt's own dialog replaces the extension of the typed name by the new
-    // type's. Its handler of the type list still filters the listing; the
-    // name is put back after it. Platform dialogs have no such list here.
-    bool keepNameOnTypeChange() {
+    // type's when the type is changed. The name is noted whenever the user
+    // turns to the type list (no choice there starts without a key, a press
+    // or a wheel turn on it, and none changes the name in between) and put
+    // back once Qt has handled the choice, when it emits filterSelected.
+    // Qt's handler still filters the listing. Platform dialogs have no such
+    // list here.
+    void keepNameOnTypeChange() {
         auto* types = findChild<QComboBox*>("fileTypeCombo");
         auto* nameEdit = findChild<QLineEdit*>("fileNameEdit");
-        if (!types || !nameEdit || !disconnect(types, SIGNAL(activated(int)), this, SLOT(_q_useNameFilter(int))))
-            return false;
-        connect(types, &QComboBox::activated, this, [this, nameEdit](int index) {
-            const QString typed = nameEdit->text();
-            QMetaObject::invokeMethod(this, "_q_useNameFilter", Q_ARG(int, index));
-            nameEdit->setText(typed);
-        });
-        return true;
+        if (!types || !nameEdit) return;
+        typeList_ = types;
+        nameEdit_ = nameEdit;
+        typeList_->installEventFilter(this);
+        connect(this, &QFileDialog::filterSelected, this, [this] { nameEdit_->setText(nameBeforeTypeChoice_); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == typeList_ && startsTypeChoice(event->type())) nameBeforeTypeChoice_ = nameEdit_->text();
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+    static bool startsTypeChoice(QEvent::Type type) {
+        return type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::Wheel;
     }
 
     // Qt's own dialog names the selected entry by its label alone when it
@@ -108,8 +148,11 @@ private:
     }
 
     QStringList filters_;
+    QString& folder_;
     bool askAgain_ = false;
-    bool typeChangeKeepsName_ = false;
+    QComboBox* typeList_ = nullptr;
+    QLineEdit* nameEdit_ = nullptr;
+    QString nameBeforeTypeChoice_;
 };
 }  // namespace
 
@@ -126,14 +169,16 @@ QStringList nameFiltersFrom(const std::string& filterList) {
 }
 
 SaveChoice runSaveDialog(QWidget* parent, const std::string& title, const std::string& initialName,
-                         const std::string& filterList, int filterIndex) {
-    return FileDialog(parent, QFileDialog::AcceptSave, title, nameFiltersFrom(filterList), filterIndex, initialName)
+                         const std::string& filterList, int filterIndex, QString& folder) {
+    return FileDialog(parent, QFileDialog::AcceptSave, title, nameFiltersFrom(filterList), filterIndex, initialName,
+                      folder)
         .run();
 }
 
 std::string runOpenDialog(QWidget* parent, const std::string& title, const std::string& initialName,
-                          const std::string& filterList, int filterIndex) {
-    return FileDialog(parent, QFileDialog::AcceptOpen, title, nameFiltersFrom(filterList), filterIndex, initialName)
+                          const std::string& filterList, int filterIndex, QString& folder) {
+    return FileDialog(parent, QFileDialog::AcceptOpen, title, nameFiltersFrom(filterList), filterIndex, initialName,
+                      folder)
         .run()
         .path;
 }

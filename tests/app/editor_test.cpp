@@ -1,6 +1,8 @@
 #include "editor.h"
 
 #include <gtest/gtest.h>
+
+#include <QtGlobal>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -293,6 +295,7 @@ TEST_F(EditorTest, AboutNamesTheProgramAndItsVersion) {
     EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 1);
     EXPECT_NE(text.find("GNU General Public License, version 3 or later (GPL-3.0-or-later)"), std::string::npos)
         << text;
+    EXPECT_NE(text.find(std::string(" Qt ") + qVersion() + "."), std::string::npos) << text;
     EXPECT_EQ(stateDifference(before, state()), "");
     EXPECT_FALSE(editor_.quitRequested());
 }

@@ -1,12 +1,15 @@
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -90,7 +93,15 @@ struct SeenDialog {
     QString defaultSuffix;
     bool confirmsOverwrite = true;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QString directory;  // where it opened
 };
+
+// The entry the dialog names as selected: by its label alone (Qt 6.4 when
+// the list shows labels only) or in full (later versions).
+int entryNamed(const SeenDialog& seen) {
+    const int byLabel = seen.types.indexOf(seen.selectedFilter);
+    return byLabel >= 0 ? byLabel : int(seen.filters.indexOf(seen.selectedFilter));
+}
 
 // Types name into the dialog's name field in directory, with the filter entry
 // of that index selected (or the one already selected), and accepts.
@@ -114,7 +125,8 @@ ModalAnswerer::Answer typeInFileDialog(const QString& directory, int filterIndex
                 nameEdit->text(),
                 dialog->defaultSuffix(),
                 !dialog->testOption(QFileDialog::DontConfirmOverwrite),
-                dialog->acceptMode()};
+                dialog->acceptMode(),
+                dialog->directory().absolutePath()};
         dialog->setDirectory(directory);
         if (filterIndex >= 0) dialog->selectNameFilter(seen.filters.value(filterIndex));
         nameEdit->setText(name);
@@ -150,6 +162,18 @@ struct FileDialogParts {
         types->setFocus();
         while (types->currentIndex() < types->count() - 1) QTest::keyClick(types, Qt::Key_Down);
         while (types->currentIndex() > entry) QTest::keyClick(types, Qt::Key_Up);
+    }
+    // Opens the list with the mouse and clicks the entry, which may be the
+    // one already chosen: Qt's dialog rewrites the name then too.
+    void clickType(int entry) {
+        QTest::mouseClick(types, Qt::LeftButton);
+        QAbstractItemView* popup = types->view();
+        static_cast<void>(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+        // The list takes no release as a pick within a double-click time of
+        // opening: the release of the opening click would pick the entry below.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QModelIndex index = popup->model()->index(entry, 0, popup->rootIndex());
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(index).center());
     }
     // The names the listing shows, sorted, once they are the expected ones or
     // a while has passed: the listing is read and filtered in the background.
@@ -616,7 +640,7 @@ private slots:
         QCOMPARE(seen.filters,
                  (QStringList{"Quillmere Pattern (*.qmpattern)", "Portable Network Graphic (*.png)", "All files (*)"}));
         QCOMPARE(seen.types, (QStringList{"Quillmere Pattern", "Portable Network Graphic", "All files"}));
-        QCOMPARE(seen.selectedFilter, seen.types[0]);  // named by its label alone
+        QCOMPARE(entryNamed(seen), 0);
         QCOMPARE(seen.typedName, QString("*.qmpattern"));
         QCOMPARE(seen.defaultSuffix, QString());
         QVERIFY(!seen.confirmsOverwrite);
@@ -641,12 +665,40 @@ private slots:
         QCOMPARE(QFileInfo(written).size(), 10);
     }
 
+    // Qt offers no public way to the name field, the type list or the
+    // listing's model of its own dialog, so the editor finds them by these
+    // names and types: a Qt that renames them fails here first.
+    void fileDialogsHoldThePartsTheEditorFindsByName_data() {
+        QTest::addColumn<QString>("menuItem");
+        QTest::newRow("Save") << "Save";
+        QTest::newRow("Load") << "Load";
+    }
+    void fileDialogsHoldThePartsTheEditorFindsByName() {
+        QFETCH(QString, menuItem);
+        bool nameField = false, typeList = false, model = false;
+        {
+            ModalAnswerer answerer({[&](QWidget* modal) {
+                nameField = modal->findChild<QLineEdit*>("fileNameEdit") != nullptr;
+                typeList = modal->findChild<QComboBox*>("fileTypeCombo") != nullptr;
+                model = modal->findChild<QFileSystemModel*>() != nullptr;
+                static_cast<QDialog*>(modal)->reject();
+            }});
+            menuAction("File", menuItem)->trigger();
+            QCOMPARE(answerer.answered(), 1u);
+        }
+        QVERIFY(nameField);
+        QVERIFY(typeList);
+        QVERIFY(model);
+    }
+
     // The type list filters the listing only: typing the name first and then
-    // picking the type writes what picking the type first does.
+    // picking the type writes what picking the type first does, whether the
+    // type is picked with the keys or from the opened list.
     void saveWritesTheSameFileInEitherOrder_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("entry");
         QTest::addColumn<bool>("typedFirst");
+        QTest::addColumn<bool>("byMouse");
         QTest::addColumn<QString>("written");
         QTest::addColumn<bool>("patternFile");
         const struct {
@@ -663,13 +715,16 @@ private slots:
         const char* const labels[] = {"Quillmere Pattern", "Portable Network Graphic", "All files"};
         for (const auto& c : cases)
             for (const bool typedFirst : {true, false})
-                QTest::addRow("%s, %s, %s", c.name, labels[c.entry], typedFirst ? "typed first" : "type first")
-                    << c.name << c.entry << typedFirst << c.written << c.patternFile;
+                for (const bool byMouse : {false, true})
+                    QTest::addRow("%s, %s, %s, %s", c.name, labels[c.entry], typedFirst ? "typed first" : "type first",
+                                  byMouse ? "clicked in the list" : "by keys")
+                        << c.name << c.entry << typedFirst << byMouse << c.written << c.patternFile;
     }
     void saveWritesTheSameFileInEitherOrder() {
         QFETCH(QString, name);
         QFETCH(int, entry);
         QFETCH(bool, typedFirst);
+        QFETCH(bool, byMouse);
         QFETCH(QString, written);
         QFETCH(bool, patternFile);
         QTemporaryDir dir;
@@ -681,7 +736,10 @@ private slots:
                 [&](FileDialogParts& parts) {
                     parts.dialog->setDirectory(dir.path());
                     if (typedFirst) parts.typeName(name);
-                    parts.chooseType(entry);
+                    if (byMouse)
+                        parts.clickType(entry);
+                    else
+                        parts.chooseType(entry);
                     if (!typedFirst) parts.typeName(name);
                     nameBeforeAccepting = parts.name->text();
                     parts.pressReturn();
@@ -774,6 +832,36 @@ private slots:
 
     // "All files" lists a pattern file without a dot in its name, and
     // picking it there loads it.
+    // A dialog opens in the folder of the file chosen last, whichever command
+    // chose it. Before that, on Windows, in Documents: the working directory
+    // there is often the program's own folder, where a user cannot save.
+    void fileDialogsOpenWhereTheLastChosenFileLay_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        for (const char* first : {"Save", "Load"})
+            for (const char* second : {"Save", "Load"})
+                QTest::addRow("%s, then %s", first, second) << first << second;
+    }
+    void fileDialogsOpenWhereTheLastChosenFileLay() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QTemporaryDir firstDir, secondDir;
+        QVERIFY(firstDir.isValid() && secondDir.isValid());
+        SeenDialog firstSeen, secondSeen;
+        {
+            ModalAnswerer answerer({typeInFileDialog(firstDir.path(), -1, "picture.qmpattern", firstSeen),
+                                    typeInFileDialog(secondDir.path(), -1, "picture.qmpattern", secondSeen)});
+            menuAction("File", first)->trigger();
+            menuAction("File", second)->trigger();
+            QCOMPARE(answerer.answered(), 2u);
+        }
+#ifdef Q_OS_WIN
+        QCOMPARE(firstSeen.directory,
+                 QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+#endif
+        QCOMPARE(secondSeen.directory, QDir(firstDir.path()).absolutePath());
+    }
+
     void loadListsAndLoadsADotlessFileUnderAllFiles() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -830,7 +918,7 @@ private slots:
         QCOMPARE(seen.title, QString("Choose file to open"));
         QCOMPARE(seen.filters, (QStringList{"Quillmere Pattern (*.qmpattern)", "All files (*)"}));
         QCOMPARE(seen.types, (QStringList{"Quillmere Pattern", "All files"}));
-        QCOMPARE(seen.selectedFilter, seen.types[0]);  // named by its label alone
+        QCOMPARE(entryNamed(seen), 0);
         QCOMPARE(seen.typedName, QString("*.qmpattern"));
         QCOMPARE(seen.mode, QFileDialog::AcceptOpen);
         QCOMPARE(paletteNumberText(), QString("5"));

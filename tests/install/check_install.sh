@@ -31,6 +31,15 @@ png_size() {
   od -An -tu1 -j16 -N8 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'
 }
 
+# The project has no homepage yet: AppStream 1.0 and later warn of that, and
+# that warning alone may stay (README).
+check_metainfo() {
+  local report unexpected
+  report=$(appstreamcli validate --no-net --pedantic --no-color "$1" 2>&1) && return 0
+  unexpected=$(grep -E '^[EW]: ' <<<"$report" | grep -v ': url-homepage-missing$' || true)
+  [ -z "$unexpected" ] && grep -q '^W: ' <<<"$report" || { echo "$report"; return 1; }
+}
+
 check_root() {
   local root="$1" file failed=0
   for file in "${expected[@]}"; do
@@ -38,7 +47,7 @@ check_root() {
   done
   [ -x "$root/usr/bin/quillmere-pattern-maker" ] || { echo "not executable: usr/bin/quillmere-pattern-maker"; failed=1; }
   desktop-file-validate "$root/usr/share/applications/org.quillmere.PatternMaker.desktop" || failed=1
-  appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.quillmere.PatternMaker.metainfo.xml" >/dev/null || failed=1
+  check_metainfo "$root/usr/share/metainfo/org.quillmere.PatternMaker.metainfo.xml" || failed=1
   for size in "${icon_sizes[@]}"; do
     [ "$(png_size "$root/usr/share/icons/hicolor/${size}x${size}/apps/org.quillmere.PatternMaker.png")" = "$size $size" ] ||
       { echo "icon is not ${size}x${size}"; failed=1; }
@@ -101,12 +110,4 @@ file "$scratch/unpacked/usr/bin/quillmere-pattern-maker" | grep -q ', stripped' 
 hardening-check --nocfprotection "$scratch/unpacked/usr/bin/quillmere-pattern-maker" ||
   { echo "the packaged program is not hardened"; exit 1; }
 
-# The project has no mail address yet, so the placeholder's two tags may stay.
-allowed_errors="bogus-mail-host bogus-mail-host-in-debian-changelog"
-# --fail-on none: a non-zero status then means lintian could not check at all.
-lintian --pedantic --display-info --fail-on none --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>/dev/null ||
-  { echo "lintian could not check the package"; exit 1; }
-unexpected=$(awk -v allowed=" $allowed_errors " '$1 == "E:" && index(allowed, " " $3 " ") == 0' "$scratch/lintian.log")
-[ -z "$unexpected" ] || { echo "lintian errors:"; echo "$unexpected"; exit 1; }
-hardening=$(awk '$3 ~ /^hardening-/' "$scratch/lintian.log")
-[ -z "$hardening" ] || { echo "lintian hardening tags:"; echo "$hardening"; exit 1; }
+"$(dirname "$0")/lintian_check.sh" "$deb"

@@ -28,8 +28,9 @@ fail() {
 }
 start_xvfb
 
-unzip -q "$PACKAGE" -d "$work/unpacked"
-exe="$(find "$work/unpacked" -name quillmere-pattern-maker.exe)"
+# Unpacked where users put things, in a folder named with a space and an accent.
+unzip -q "$PACKAGE" -d "$work/Mes Modèles"
+exe="$(find "$work/Mes Modèles" -name quillmere-pattern-maker.exe)"
 # Only the package's own DLLs: what the package lacks must make this fail.
 started=$(date +%s%N)
 WINEPATH='' wine "$exe" &

@@ -1,0 +1,141 @@
+#!/bin/bash
+# Saves through the packed program's Save dialog under Wine on a virtual
+# screen, typing as a user does, and checks the file on disk each time: the
+# name typed is the name written, whatever the type list shows and in
+# whichever order the name and the type are chosen. The program starts in
+# its own folder, as from its Start-menu entry, so the first dialog must open
+# in Documents; the next ones open where the last file went.
+# Usage: save_dialog_test.sh <package.zip>
+# Wine's settings (WINEPREFIX) come from the caller.
+set -euo pipefail
+PACKAGE="$1"
+
+source "$(dirname "$0")/../../scripts/setup.sh"
+
+XVFB_PID=""
+editor_pid=""
+work="$(mktemp -d)"
+cleanup() {
+  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work" "${folder:-}"
+}
+trap cleanup EXIT
+fail() {
+  echo "save dialog test: $*" >&2
+  import -window root "$work/failure.png" 2>/dev/null && cp "$work/failure.png" "$(dirname "$PACKAGE")/save-dialog-failure.png"
+  exit 1
+}
+start_xvfb
+
+documents="$(winepath -u "$(wine cmd /c echo '%USERPROFILE%\Documents' | tr -d '\r')")"
+mkdir -p "$documents"
+# A folder as users name them, with a space and an accent.
+folder_windows='C:\users\Public\Mes Modèles'
+folder="$(winepath -u "$folder_windows")"
+rm -rf "$folder" && mkdir -p "$folder"
+
+unzip -q "$PACKAGE" -d "$folder/program"
+exe="$(find "$folder/program" -name quillmere-pattern-maker.exe)"
+(cd "$(dirname "$exe")" && WINEPATH='' exec wine "$exe") &
+editor_pid=$!
+timeout 60 xdotool search --sync --onlyvisible --name '^Quillmere Pattern Maker$' >/dev/null ||
+  fail "the window did not appear"
+
+# Waits until a window of that title is shown (or, with "gone", until none is).
+wait_window() {
+  local title="$1" state="${2:-shown}" _
+  for _ in $(seq 200); do
+    if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
+      [ "$state" = shown ] && return 0
+    else
+      [ "$state" = gone ] && return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# What the user does in the dialog, one step each:
+#   name <text>  replaces the name field's text by <text>, typed key by key;
+#   type <n>     picks entry n of the type list with the keyboard.
+dialog_step() {
+  case "$1" in
+    name)
+      xdotool key ctrl+a
+      xdotool type --delay 30 -- "$2"
+      ;;
+    type)
+      # From the name field the focus goes on to Save, Cancel and the type list.
+      xdotool key Tab Tab Tab
+      xdotool key Home
+      for _ in $(seq "$2"); do xdotool key Down; done
+      # Back to the name field, so that Return saves.
+      xdotool key shift+Tab shift+Tab shift+Tab
+      ;;
+  esac
+  sleep 0.3
+}
+
+# File > Save: Alt reaches the menu bar, File opens, Save is its second item.
+save_through_dialog() {
+  xdotool key alt
+  sleep 0.3
+  xdotool key Return
+  sleep 0.3
+  xdotool key Down Return
+  wait_window 'Choose file to save to' || fail "File > Save showed no dialog"
+  sleep 0.5
+  while [ $# -gt 0 ]; do
+    dialog_step "$1" "$2"
+    shift 2
+  done
+  xdotool key Return
+}
+
+# "<dir>: <name> <size>", every file in the two folders.
+listing() { (cd "$documents" && find . -maxdepth 1 -type f -printf 'Documents: %f %s\n') && (cd "$folder" && find . -maxdepth 1 -type f -printf 'Mes Modeles: %f %s\n'); }
+
+# Each row: where the file must go and its name there, what it must be, an
+# existing file there first or not, and the user's steps in the dialog. The
+# first dialog opens in Documents; a typed full path moves the later ones.
+rows=(
+  "Documents|picture.png|png|new|name picture.png"
+  "Mes Modeles|picture.qmpattern|pattern|new|type 1 name $folder_windows\\picture.qmpattern"
+  "Mes Modeles|picture.QmPattern|pattern|new|name picture.QmPattern"
+  "Mes Modeles|x.png|png|new|name x.png type 1"
+  "Mes Modeles|picture|png|new|name picture type 2"
+  "Mes Modeles|drawing.png|png|new|name drawing type 1"
+  "Mes Modeles|drawing.qmpattern|pattern|new|type 1 name drawing type 0"
+  "Mes Modeles|x.png|png|existing|name x.png type 1"
+)
+for row in "${rows[@]}"; do
+  IFS='|' read -r where name format existing steps <<<"$row"
+  echo "row: $steps"
+  dir="$documents"
+  [ "$where" = Documents ] || dir="$folder"
+  if [ "$existing" = existing ]; then printf 'old' >"$dir/$name"; else rm -f "$dir/$name"; fi
+  before="$(listing | grep -v -F "$where: $name ")"
+  # shellcheck disable=SC2086
+  save_through_dialog $steps
+  if [ "$existing" = existing ]; then
+    wait_window 'File already exists!' || fail "$steps: no question before replacing $name"
+    xdotool key y
+  fi
+  wait_window 'Choose file to save to' gone || fail "$steps: the dialog stayed open"
+  for _ in $(seq 50); do
+    [ -s "$dir/$name" ] && [ "$(head -c 3 "$dir/$name")" != old ] && break
+    sleep 0.1
+  done
+  [ -f "$dir/$name" ] || fail "$steps: no $name in $where; there are:"$'\n'"$(listing)"
+  [ "$(listing | grep -v -F "$where: $name ")" = "$before" ] ||
+    fail "$steps: other files were written:"$'\n'"$(listing)"
+  case "$format" in
+    pattern) [ "$(stat -c %s "$dir/$name")" -eq 1025 ] || fail "$steps: $name is no pattern file" ;;
+    png) [ "$(head -c 8 "$dir/$name" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$steps: $name is no PNG" ;;
+  esac
+  echo "  wrote $where\\$name as $format"
+done
+rm -f "$documents/picture.png"
+echo "every typed name was written as typed"
