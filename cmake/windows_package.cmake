@@ -36,6 +36,8 @@ install(CODE [[
 ]])
 
 set(CPACK_GENERATOR ZIP NSIS)
+# Values reach CPack as written here, quotes and backslashes of NSIS commands included.
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME quillmere-pattern-maker)
 set(CPACK_PACKAGE_VENDOR "Quillmere")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor for 32 x 32 cell patterns in 16 palettes")
