@@ -167,6 +167,7 @@ case "${1:-all}" in
   package)  # the packages alone, for scripts/reproducible_check.sh
     build_deps
     build_gtest
+    setup_wine  # the test programs are listed as they are built
     build_windows_project
     pack
     ;;
