@@ -52,7 +52,9 @@ endif()
 add_compile_options("$<$<NOT:$<CONFIG:Debug>>:${preprocessor_flags}>" ${compile_flags})
 add_link_options(${link_flags})
 
-# A position-independent executable, linked as one.
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-include(CheckPIESupported)
-check_pie_supported()
+# No PIE flags of CMake's own: Debian's compiler links position-independent
+# executables already (dpkg-buildflags calls that built in), and CMake's
+# -fPIE, also handed to the link-time optimiser, would override the -fPIC
+# that Qt asks for: Qt's libraries bind their own functions directly, so code
+# of the program must take their addresses through the GOT as they do, or
+# signal connections compare unequal addresses.
