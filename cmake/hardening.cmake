@@ -51,6 +51,7 @@ endif()
 # Fortified functions need the optimiser; unoptimised builds would only warn.
 add_compile_options("$<$<NOT:$<CONFIG:Debug>>:${preprocessor_flags}>" ${compile_flags})
 add_link_options(${link_flags})
+set(QPM_HARDENED ON)
 
 # No PIE flags of CMake's own: Debian's compiler links position-independent
 # executables already (dpkg-buildflags calls that built in), and CMake's

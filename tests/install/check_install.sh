@@ -6,9 +6,11 @@
 # window's X11 class is the one the menu entry names; that the packaged
 # program is hardened; and that lintian finds no error in the package but the
 # two placeholder-address ones (README), and no hardening tag.
-# Usage: check_install.sh <build-dir>
+# Usage: check_install.sh <build-dir> [--not-hardened]
+#   --not-hardened: the build is not meant to be hardened (the sanitizer one).
 set -euo pipefail
 build="$1"
+hardening="${2:-}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -107,7 +109,9 @@ file "$scratch/unpacked/usr/bin/quillmere-pattern-maker" | grep -q ', stripped' 
   { echo "the packaged program is not stripped"; exit 1; }
 # Debian 12's C start-up files carry no control-flow protection marking, so
 # no program linked there can have it.
-hardening-check --nocfprotection "$scratch/unpacked/usr/bin/quillmere-pattern-maker" ||
-  { echo "the packaged program is not hardened"; exit 1; }
+if [ "$hardening" != --not-hardened ]; then
+  hardening-check --nocfprotection "$scratch/unpacked/usr/bin/quillmere-pattern-maker" ||
+    { echo "the packaged program is not hardened"; exit 1; }
+fi
 
-"$(dirname "$0")/lintian_check.sh" "$deb"
+"$(dirname "$0")/lintian_check.sh" "$deb" ${hardening:+"$hardening"}
