@@ -42,15 +42,45 @@ build_project() {
 
 # Starts Xvfb with one 1024x768 screen on the first display number that no X
 # server holds, exports DISPLAY, sets XVFB_PID and returns once it answers
-# (xdotool must be installed).
+# (xdotool must be installed). A server that another run started on the same
+# number a moment earlier makes ours end; the next number is tried then.
 start_xvfb() {
-  local display=99 _
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-  export DISPLAY=":$display"
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 100); do
-    xdotool getmouselocation >/dev/null 2>&1 && return 0
-    sleep 0.1
+  local display=99 _ attempt
+  for attempt in $(seq 20); do
+    # The abstract socket counts too: a server in a chroot, with a /tmp of its
+    # own, shares it with the host's, and clients would reach the other one.
+    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] ||
+      grep -q "@/tmp/.X11-unix/X$display\$" /proc/net/unix 2>/dev/null; do
+      display=$((display + 1))
+    done
+    export DISPLAY=":$display"
+    Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      xdotool getmouselocation >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+    display=$((display + 1))
+  done
+  echo "Xvfb did not start" >&2
+  return 1
+}
+
+# Waits until a window of exactly this title is shown, or with "gone" until
+# none is; fails after the given seconds (default 60). Polled: xdotool's
+# --sync looks only twice a second, and a window that vanishes during its
+# search ends it with an X error.
+wait_for_window() {
+  local title="$1" state="${2:-shown}" deadline=$((SECONDS + ${3:-60}))
+  while :; do
+    if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
+      [ "$state" = shown ] && return 0
+    else
+      [ "$state" = gone ] && return 0
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
   done
 }

@@ -53,11 +53,7 @@ grep -Fqix "$target\\quillmere-pattern-maker.exe" <<<"$link_texts" ||
   fail "the Start-menu entry does not point to $target\\quillmere-pattern-maker.exe:"$'\n'"$link_texts"
 # Started as a user starts it: through the entry, by the shell.
 wine start "$menu\\Quillmere Pattern Maker.lnk"
-deadline=$((SECONDS + 60))
-until xdotool search --onlyvisible --name '^Quillmere Pattern Maker$' >/dev/null 2>&1; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the Start-menu entry did not open the program's window"
-  sleep 0.1
-done
+wait_for_window 'Quillmere Pattern Maker' || fail "the Start-menu entry did not open the program's window"
 echo "the Start-menu entry opened the program"
 wineserver --kill
 wineserver --wait

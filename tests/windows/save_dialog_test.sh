@@ -40,22 +40,7 @@ unzip -q "$PACKAGE" -d "$folder/program"
 exe="$(find "$folder/program" -name quillmere-pattern-maker.exe)"
 (cd "$(dirname "$exe")" && WINEPATH='' exec wine "$exe") &
 editor_pid=$!
-timeout 60 xdotool search --sync --onlyvisible --name '^Quillmere Pattern Maker$' >/dev/null ||
-  fail "the window did not appear"
-
-# Waits until a window of that title is shown (or, with "gone", until none is).
-wait_window() {
-  local title="$1" state="${2:-shown}" _
-  for _ in $(seq 200); do
-    if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
-      [ "$state" = shown ] && return 0
-    else
-      [ "$state" = gone ] && return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
+wait_for_window 'Quillmere Pattern Maker' || fail "the window did not appear"
 
 # What the user does in the dialog, one step each:
 #   name <text>  replaces the name field's text by <text>, typed key by key;
@@ -63,52 +48,77 @@ wait_window() {
 dialog_step() {
   case "$1" in
     name)
-      xdotool key ctrl+a
+      # Alt+N is the name field's key ("File name:").
+      xdotool key alt+n ctrl+a
       xdotool type --delay 30 -- "$2"
       ;;
     type)
-      # From the name field the focus goes on to Save, Cancel and the type list.
-      xdotool key Tab Tab Tab
-      xdotool key Home
+      # The type list follows the name field; Down steps through it.
+      xdotool key alt+n Tab Home
       for _ in $(seq "$2"); do xdotool key Down; done
-      # Back to the name field, so that Return saves.
-      xdotool key shift+Tab shift+Tab shift+Tab
+      xdotool key alt+n
       ;;
   esac
   sleep 0.3
 }
 
-# File > Save: Alt reaches the menu bar, File opens, Save is its second item.
-save_through_dialog() {
-  xdotool key alt
-  sleep 0.3
-  xdotool key Return
-  sleep 0.3
-  xdotool key Down Return
-  wait_window 'Choose file to save to' || fail "File > Save showed no dialog"
-  sleep 0.5
-  while [ $# -gt 0 ]; do
-    dialog_step "$1" "$2"
-    shift 2
-  done
-  xdotool key Return
+# Keys go to the focused window; with no window manager on the screen the
+# test gives the focus, as a user's click would.
+focus_window() {
+  local window
+  window="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)"
+  [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 0.2
 }
 
-# "<dir>: <name> <size>", every file in the two folders.
-listing() { (cd "$documents" && find . -maxdepth 1 -type f -printf 'Documents: %f %s\n') && (cd "$folder" && find . -maxdepth 1 -type f -printf 'Mes Modeles: %f %s\n'); }
+# File > Save: Alt reaches the menu bar, File opens, Save is its second item.
+open_save_dialog() {
+  focus_window 'Quillmere Pattern Maker'
+  xdotool key alt
+  sleep 0.5
+  xdotool key Return
+  sleep 0.5
+  xdotool key Down
+  sleep 0.2
+  xdotool key Return
+  wait_for_window 'Choose file to save to' shown 30 || fail "File > Save showed no dialog"
+  focus_window 'Choose file to save to'
+}
+
+save_through_dialog() {
+  open_save_dialog
+  sleep 0.5
+  local steps step
+  IFS=';' read -ra steps <<<"$1"
+  for step in "${steps[@]}"; do dialog_step "${step%% *}" "${step#* }"; done
+  sleep 0.5
+  xdotool key Return
+  # A name that begins like a listed one opens the completion list, which
+  # takes the first Return; a user presses it again.
+  wait_for_window 'Choose file to save to' gone 5 || xdotool key Return
+}
+
+# "<folder>: <name> <size>", every file in the two folders.
+listing() {
+  find "$documents" -maxdepth 1 -type f -printf 'Documents: %f %s\n'
+  find "$folder" -maxdepth 1 -type f -printf 'Mes Modeles: %f %s\n'
+}
+# The listing without the row's file.
+others() { listing | grep -v -F "$1: $2 " || true; }
 
 # Each row: where the file must go and its name there, what it must be, an
-# existing file there first or not, and the user's steps in the dialog. The
-# first dialog opens in Documents; a typed full path moves the later ones.
+# existing file there first or not, and the user's steps in the dialog,
+# separated by ";". The first dialog opens in Documents; a typed full path
+# moves the later ones.
 rows=(
   "Documents|picture.png|png|new|name picture.png"
-  "Mes Modeles|picture.qmpattern|pattern|new|type 1 name $folder_windows\\picture.qmpattern"
+  "Mes Modeles|picture.qmpattern|pattern|new|type 1;name $folder_windows\\picture.qmpattern"
   "Mes Modeles|picture.QmPattern|pattern|new|name picture.QmPattern"
-  "Mes Modeles|x.png|png|new|name x.png type 1"
-  "Mes Modeles|picture|png|new|name picture type 2"
-  "Mes Modeles|drawing.png|png|new|name drawing type 1"
-  "Mes Modeles|drawing.qmpattern|pattern|new|type 1 name drawing type 0"
-  "Mes Modeles|x.png|png|existing|name x.png type 1"
+  "Mes Modeles|x.png|png|new|name x.png;type 1"
+  "Mes Modeles|picture|png|new|name picture;type 2"
+  "Mes Modeles|drawing.png|png|new|name drawing;type 1"
+  "Mes Modeles|drawing.qmpattern|pattern|new|type 1;name drawing;type 0"
+  "Mes Modeles|x.png|png|existing|name x.png;type 1"
 )
 for row in "${rows[@]}"; do
   IFS='|' read -r where name format existing steps <<<"$row"
@@ -116,26 +126,27 @@ for row in "${rows[@]}"; do
   dir="$documents"
   [ "$where" = Documents ] || dir="$folder"
   if [ "$existing" = existing ]; then printf 'old' >"$dir/$name"; else rm -f "$dir/$name"; fi
-  before="$(listing | grep -v -F "$where: $name ")"
-  # shellcheck disable=SC2086
-  save_through_dialog $steps
+  before="$(others "$where" "$name")"
+  save_through_dialog "$steps"
   if [ "$existing" = existing ]; then
-    wait_window 'File already exists!' || fail "$steps: no question before replacing $name"
+    wait_for_window 'File already exists!' shown 20 || fail "$steps: no question before replacing $name"
+    focus_window 'File already exists!'
     xdotool key y
   fi
-  wait_window 'Choose file to save to' gone || fail "$steps: the dialog stayed open"
+  wait_for_window 'Choose file to save to' gone 20 || fail "$steps: the dialog stayed open"
   for _ in $(seq 50); do
     [ -s "$dir/$name" ] && [ "$(head -c 3 "$dir/$name")" != old ] && break
     sleep 0.1
   done
   [ -f "$dir/$name" ] || fail "$steps: no $name in $where; there are:"$'\n'"$(listing)"
-  [ "$(listing | grep -v -F "$where: $name ")" = "$before" ] ||
+  [ "$(others "$where" "$name")" = "$before" ] ||
     fail "$steps: other files were written:"$'\n'"$(listing)"
   case "$format" in
     pattern) [ "$(stat -c %s "$dir/$name")" -eq 1025 ] || fail "$steps: $name is no pattern file" ;;
     png) [ "$(head -c 8 "$dir/$name" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$steps: $name is no PNG" ;;
   esac
   echo "  wrote $where\\$name as $format"
+  # Names differ only in case on Windows: each row starts without the last one's file.
+  rm -f "$dir/$name"
 done
-rm -f "$documents/picture.png"
 echo "every typed name was written as typed"

@@ -35,12 +35,7 @@ exe="$(find "$work/Mes Modèles" -name quillmere-pattern-maker.exe)"
 started=$(date +%s%N)
 WINEPATH='' wine "$exe" &
 editor_pid=$!
-# Polled rather than --sync, which looks only twice a second.
-deadline=$((SECONDS + 60))
-until xdotool search --onlyvisible --name '^Quillmere Pattern Maker$' >/dev/null 2>&1; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the window did not appear"
-  sleep 0.01
-done
+wait_for_window 'Quillmere Pattern Maker' || fail "the window did not appear"
 echo "window shown after $((($(date +%s%N) - started) / 1000000)) ms"
 
 # Waits until the sheet after the given steps is on the screen; prints
@@ -77,7 +72,7 @@ sleep 0.5
 xdotool key Return
 sleep 0.5
 xdotool key Down Down Down Return
-timeout 20 xdotool search --sync --onlyvisible --name '^Closing$' >/dev/null || fail "File > Close asked nothing"
+wait_for_window Closing shown 20 || fail "File > Close asked nothing"
 xdotool key y
 status=0
 timeout 30 tail --pid="$editor_pid" -f /dev/null || fail "the program did not end after File > Close answered Yes"
