@@ -81,7 +81,9 @@ void Editor::closeCommand() {
 }
 
 // The Qt in use is named too: a Windows program carries its own.
-void Editor::aboutCommand() { ui_.showMessage("About", std::string(kAboutText) + " It runs on Qt " + qVersion() + "."); }
+void Editor::aboutCommand() {
+    ui_.showMessage("About", std::string(kAboutText) + " It runs on Qt " + qVersion() + ".");
+}
 
 void Editor::resetPattern() {
     Sheet sheet = this->sheet();

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QtGlobal>
 #include <stdlib.h>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstdint>
