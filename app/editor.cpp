@@ -18,6 +18,7 @@ const char* const kSaveFilterList = "Quillmere Pattern|*.qmpattern|Portable Netw
 const char* const kLoadFilterList = "Quillmere Pattern|*.qmpattern|All files|*.*";
 const char* const kPatternExtension = "qmpattern";
 const char* const kAnyExtension = "*";
+const char* const kNotText = "The name of the file or of a folder on its path is not UTF-8 text.";
 
 const char* const kAboutText = "Quillmere Pattern Maker " QPM_VERSION
                                "\nA small editor for 32 x 32 cell patterns, free software under the GNU General "
@@ -108,7 +109,8 @@ std::string Editor::requestSavePath(const std::string& title, const std::string&
 
 bool Editor::confirmOverwrite(const std::string& path) {
     // Only a regular file can be overwritten: the user is told so before being asked.
-    if (const Outcome target = checkSaveTarget(path); !target.ok()) {
+    if (const Outcome target = isFaithfulText(path) ? checkSaveTarget(path) : Outcome::failure(kNotText);
+        !target.ok()) {
         showSaveFailure(path, target);
         return false;
     }
@@ -131,9 +133,10 @@ void Editor::showSaveFailure(const std::string& path, const Outcome& outcome) {
 
 void Editor::loadCommand() {
     const std::string path = ui_.openDialog(kOpenTitle, kInitialName, kLoadFilterList, 0);
-    if (fileSizeAt(path) == -1) return;
+    if (path.empty() || (isFaithfulText(path) && fileSizeAt(path) == -1)) return;
     // A refused file leaves the pattern as it was, so there is nothing to redraw.
-    const Outcome outcome = readPatternFile(document_.pattern, path);
+    const Outcome outcome =
+        isFaithfulText(path) ? readPatternFile(document_.pattern, path) : Outcome::failure(kNotText);
     if (!outcome.ok()) {
         ui_.showWarning("Loading failed", "Could not load " + fileNameOf(path) + "\n" + outcome.reason());
         return;

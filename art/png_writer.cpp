@@ -53,7 +53,7 @@ void writeBytes(png_structp png, png_bytep data, png_size_t length) {
     if (outOfMemory) png_error(png, "There is not enough memory to write the picture.");
 }
 
-// AtomicFile::commit flushes and syncs before the file takes the target's place.
+// The picture is gathered in memory; AtomicFile::commit writes and syncs it.
 void flushNothing(png_structp) {}
 
 void writeRows(png_structp png, const Rows& rows) {

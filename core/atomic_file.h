@@ -1,16 +1,18 @@
 #pragma once
 
-#include <QFile>
-#include <QSaveFile>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "outcome.h"
 
-// Saves over a file and keeps what the file is. A name where something other
-// than a regular file (or a link to one) exists, or a loop of links, is
-// refused before anything is written. A symbolic link keeps pointing where it
-// did, and the file it points to is saved.
+// Saves over a file and keeps what the file is. The bytes are gathered in
+// memory and reach the disk only in commit(), so nothing is touched while
+// they are being made. A name where something other than a regular file (or a
+// link to one) exists, or a loop of links, is refused. A symbolic link keeps
+// pointing where it did, and the file it points to is saved; the link is
+// followed once, and the name must still hold the same file when the save
+// ends, or the save is refused.
 //
 // Replace: the bytes go to a new file beside the target, which takes the
 // target's place only once every byte is written and synced, so a failed save
@@ -18,27 +20,21 @@
 // whose owner, group, mode and extended attributes the new file can carry and
 // that has no other hard links.
 //
-// In place (Unix-like systems only): any other existing file, such as one
-// owned by another user or one in a directory the user cannot write, is
-// emptied and written again, so it keeps its inode, owner and links. A failure
-// then leaves it with the bytes written before it.
+// In place (Unix-like systems only): an existing file that a replacement
+// would change, beside which the system refuses a new file, or that is a
+// mount point, is written itself, so it keeps its inode, owner and links. Its
+// room is reserved first; any failure before the first byte is written leaves
+// it as it was, and a failure after that says it may be damaged.
 class AtomicFile {
 public:
-    explicit AtomicFile(const std::string& path);
-    AtomicFile(const AtomicFile&) = delete;
-    AtomicFile& operator=(const AtomicFile&) = delete;
+    explicit AtomicFile(std::string path) : path_(std::move(path)) {}
 
-    // Writing after a failure does nothing; the failure surfaces in commit().
-    void write(const void* data, std::size_t size);
+    void write(const void* data, std::size_t size) { bytes_.append(static_cast<const char*>(data), size); }
 
-    // Replaces the target or finishes writing it in place. A failed replace
-    // leaves the target as it was and removes the new file, as does destroying
-    // an uncommitted AtomicFile.
-    Outcome commit();
+    // Writes the gathered bytes as the whole file.
+    Outcome commit() const;
 
 private:
-    QSaveFile replacement_;
-    QFile inPlace_;
-    QFileDevice* out_ = nullptr;  // the file written to, when nothing has failed
-    std::string failure_;
+    std::string path_;
+    std::string bytes_;
 };

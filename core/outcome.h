@@ -3,12 +3,15 @@
 #include <string>
 #include <utility>
 
-// The result of an operation that can fail: success, or a reason fit to show a user.
+// The result of an operation that can fail: success, or a reason fit to show
+// a user. Reasons are sentences that end with a period, the system's too.
 class Outcome {
 public:
     static Outcome success() { return Outcome(); }
     static Outcome failure(std::string reason) {
-        return Outcome(reason.empty() ? std::string("Unknown error") : std::move(reason));
+        if (reason.empty()) reason = "Unknown error";
+        if (reason.back() != '.') reason += '.';
+        return Outcome(std::move(reason));
     }
 
     bool ok() const { return reason_.empty(); }

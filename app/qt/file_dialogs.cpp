@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include "name_icon_provider.h"
 #include "text_ops.h"
 
 namespace {
@@ -43,11 +44,17 @@ QString startFolder() {
 #endif
 }
 
+// The dialog's icon provider, a base of its own so that it is made before the
+// dialog and outlives the listing's background thread, which asks it.
+struct NameIcons {
+    NameIconProvider icons;
+};
+
 // Qt's file dialog, or the platform's through a Qt platform theme, made to
 // behave as the editor relies on: a name holding a wildcard is a filter, a
 // name must lie in an existing directory, and a change of type leaves the
 // typed name as it is (the editor completes names itself).
-class FileDialog : public QFileDialog {
+class FileDialog : private NameIcons, public QFileDialog {
 public:
     FileDialog(QWidget* parent, AcceptMode mode, const std::string& title, const QStringList& filters, int filterIndex,
                const std::string& initialName, QString& folder)
@@ -57,6 +64,7 @@ public:
         // nothing about them and Save creates them.
         setFileMode(AnyFile);
         setOptions(DontConfirmOverwrite | HideNameFilterDetails | kPlatformOptions);
+        setIconProvider(&icons);
         if (const QString start = folder.isEmpty() ? startFolder() : folder; !start.isEmpty()) setDirectory(start);
         setNameFilters(filters);
         if (filterIndex >= 0 && filterIndex < filters.size()) selectNameFilter(filters[filterIndex]);
@@ -67,9 +75,11 @@ public:
     SaveChoice run() {
         do {
             askAgain_ = false;
-            if (exec() == Accepted && !selectedFiles().isEmpty()) {
+            const bool accepted = exec() == Accepted;
+            const QString chosen = chosen_.isEmpty() ? selectedFiles().value(0) : chosen_;
+            if (accepted && !chosen.isEmpty()) {
                 // Qt names files with "/"; messages show them as the platform does.
-                const QString path = QDir::toNativeSeparators(selectedFiles().constFirst());
+                const QString path = QDir::toNativeSeparators(chosen);
                 folder_ = QFileInfo(path).absolutePath();
                 return SaveChoice{path.toStdString(), entryOf(selectedNameFilter())};
             }
@@ -84,11 +94,17 @@ protected:
     }
 
     void accept() override {
-        const QStringList files = selectedFiles();
+        const QString quoted = quotedName();
+        const QStringList files = quoted.isEmpty() ? selectedFiles() : QStringList{quoted};
         const QFileInfo chosen(files.value(0));
         const bool inExistingDirectory = QFileInfo(chosen.absolutePath()).isDir();
         if (files.isEmpty() || (inExistingDirectory && !holdsWildcard(chosen.fileName()))) {
-            QFileDialog::accept();
+            chosen_ = files.value(0);
+            // Qt's accept would read the quoted name as a list again.
+            if (quoted.isEmpty())
+                QFileDialog::accept();
+            else
+                done(Accepted);
             return;
         }
         auto* model = findChild<QFileSystemModel*>();
@@ -111,6 +127,15 @@ protected:
     }
 
 private:
+    // Qt's own dialog reads a name with double quotes as a list of names. The
+    // name field's text is the one name the user chose: the path of that
+    // name, or empty where the name holds no quote or there is no name field.
+    QString quotedName() const {
+        auto* nameEdit = findChild<QLineEdit*>("fileNameEdit");
+        if (!nameEdit || !nameEdit->text().contains(QChar('"'))) return QString();
+        return directory().absoluteFilePath(nameEdit->text());
+    }
+
     // Qt's own dialog replaces the extension of the typed name by the new
     // type's when the type is changed. The name is noted whenever the user
     // turns to the type list (no choice there starts without a key, a press
@@ -149,6 +174,7 @@ private:
 
     QStringList filters_;
     QString& folder_;
+    QString chosen_;
     bool askAgain_ = false;
     QComboBox* typeList_ = nullptr;
     QLineEdit* nameEdit_ = nullptr;

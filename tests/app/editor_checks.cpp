@@ -12,6 +12,7 @@
 #include "artwork.h"
 #include "png_decoder.h"
 #include "sheet_geometry.h"
+#include "sheet_table.h"
 
 namespace fs = std::filesystem;
 
@@ -119,10 +120,9 @@ ExpectedPictures::ExpectedPictures() : creditTag_(decoded(creditTagPng())) {
     const Picture base = decoded(baseSheetPng());
     for (int p = kFirstPalette; p <= kLastPalette; ++p) {
         Picture sheet = base;
-        copyInto(sheet, decoded(paletteStripPng(p)), kPaletteColumn.x, kPaletteColumn.y);
-        for (int y = 0; y < kPreviewInterior.height; ++y)
-            for (int x = 0; x < kPreviewInterior.width; ++x)
-                setRgb(sheet, kPreviewInterior.x + x, kPreviewInterior.y + y, 0xFFFFFF);
+        copyInto(sheet, decoded(paletteStripPng(p)), kTablePaletteColumn.x, kTablePaletteColumn.y);
+        for (int y = 1; y <= 32; ++y)
+            for (int x = 1; x <= 32; ++x) setRgb(sheet, x, y, 0xFFFFFF);  // the preview box interior
         unpainted_[p] = std::move(sheet);
     }
 }
@@ -131,9 +131,9 @@ Rgb ExpectedPictures::colour(int palette, int colourNumber) const {
     // Only the palette column can lie under a sample point, and painting never
     // reaches it, so the unpainted sheet answers for every painted one.
     const Picture& sheet = unpainted_.at(palette);
-    const int y = sampleY(colourNumber);
+    const int y = tableSampleY(colourNumber);
     if (y < 0 || y >= sheet.height) return 0xFFFFFF;
-    return rgbAt(sheet, kSampleX, y);
+    return rgbAt(sheet, kTableSampleX, y);
 }
 
 Picture ExpectedPictures::sheet(const Pattern& pattern) const {
@@ -141,19 +141,19 @@ Picture ExpectedPictures::sheet(const Pattern& pattern) const {
     for (int x = 0; x < kGridSize; ++x)
         for (int y = 0; y < kGridSize; ++y) {
             const Rgb rgb = colour(pattern.paletteNumber, cellAt(pattern, x, y));
-            const Box cell = cellRect(x, y);
+            const Box cell = tableCellRect(x, y);
             for (int row = cell.y; row < cell.y + cell.height; ++row)
                 for (int column = cell.x; column < cell.x + cell.width; ++column) setRgb(sheet, column, row, rgb);
-            const Point preview = previewPixel(x, y);
+            const Point preview = tablePreviewPixel(x, y);
             setRgb(sheet, preview.x, preview.y, rgb);
         }
     return sheet;
 }
 
 Picture ExpectedPictures::exported(const Picture& sheet) const {
-    Picture picture = solidPicture(kExportWidth, kExportHeight, 0);
+    Picture picture = solidPicture(kTableExportWidth, kTableExportHeight, 0);
     copyInto(picture, sheet, 0, 0);
-    copyInto(picture, creditTag_, kCreditTagOnExport.x, kCreditTagOnExport.y);
+    copyInto(picture, creditTag_, kTableCreditTagOnExport.x, kTableCreditTagOnExport.y);
     return picture;
 }
 
@@ -241,6 +241,10 @@ std::string pngDifference(const Picture& expected, const Bytes& file) {
         return "the file does not start with the PNG signature";
     const std::optional<Picture> picture = decodePngBytes(file.data(), file.size());
     if (!picture) return "the PNG file does not decode";
+    // A decoder stops at IEND: bytes after it would be an old file's tail.
+    const Bytes iend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    if (file.size() < iend.size() || !std::equal(iend.begin(), iend.end(), file.end() - iend.size()))
+        return "the PNG file does not end with its IEND chunk";
     const std::string difference = pictureDifference(expected, *picture);
     return difference.empty() ? difference : "in the PNG file, " + difference;
 }

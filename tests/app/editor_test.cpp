@@ -18,6 +18,7 @@
 #include "fake_editor_ui.h"
 #include "png_decoder.h"
 #include "sheet_geometry.h"
+#include "sheet_table.h"
 
 namespace fs = std::filesystem;
 
@@ -70,8 +71,8 @@ protected:
         return true;
     }
     bool cellShows(int cx, int cy, Rgb rgb) const {
-        const Point preview = previewPixel(cx, cy);
-        return canvasBoxIs(cellRect(cx, cy), rgb) && canvasAt(preview.x, preview.y) == rgb;
+        const Point preview = tablePreviewPixel(cx, cy);
+        return canvasBoxIs(tableCellRect(cx, cy), rgb) && canvasAt(preview.x, preview.y) == rgb;
     }
     bool swatchIs(int slot, Rgb rgb) const { return filledWith(editor_.pictures(), slot, rgb); }
     bool paletteColumnShowsStrip(int p) const {
@@ -352,8 +353,8 @@ TEST_F(EditorTest, SaveCompletesTheNameAndPicksTheFormatByExtension) {
         } else {
             const auto picture = decodePngBytes(bytes.data(), bytes.size());
             ASSERT_TRUE(picture);
-            EXPECT_EQ(picture->width, kExportWidth);
-            EXPECT_EQ(picture->height, kExportHeight);
+            EXPECT_EQ(picture->width, 327);
+            EXPECT_EQ(picture->height, 297);
         }
         EXPECT_EQ(stateDifference(before, state()), "") << "saving changes nothing in the editor";
     }

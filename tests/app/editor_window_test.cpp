@@ -20,6 +20,7 @@
 #include "editor_window.h"
 #include "file_dialogs.h"
 #include "fitted_font.h"
+#include "name_icon_provider.h"
 #include "sheet_geometry.h"
 #include "window_placement.h"
 #include "window_test_support.h"
@@ -93,7 +94,8 @@ struct SeenDialog {
     QString defaultSuffix;
     bool confirmsOverwrite = true;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
-    QString directory;  // where it opened
+    QString directory;         // where it opened
+    bool typesByName = false;  // file types are judged by name, never by reading the file
 };
 
 // The entry the dialog names as selected: by its label alone (Qt 6.4 when
@@ -126,7 +128,8 @@ ModalAnswerer::Answer typeInFileDialog(const QString& directory, int filterIndex
                 dialog->defaultSuffix(),
                 !dialog->testOption(QFileDialog::DontConfirmOverwrite),
                 dialog->acceptMode(),
-                dialog->directory().absolutePath()};
+                dialog->directory().absolutePath(),
+                dynamic_cast<const NameIconProvider*>(dialog->iconProvider()) != nullptr};
         dialog->setDirectory(directory);
         if (filterIndex >= 0) dialog->selectNameFilter(seen.filters.value(filterIndex));
         nameEdit->setText(name);
@@ -616,6 +619,37 @@ private slots:
         QVERIFY(!window_->isVisible());
     }
 
+    // The dialogs' icons and types come from the name alone: a file holding a
+    // PNG picture under another name is not read to find out what it is.
+    void fileTypesAreJudgedByNameAlone_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("no extension") << "noext" << false << "File" << int(QFileIconProvider::File);
+        QTest::newRow("pattern file") << "picture.qmpattern" << false << "qmpattern File"
+                                      << int(QFileIconProvider::File);
+        QTest::newRow("PNG name") << "picture.png" << false << "png File" << int(QFileIconProvider::File);
+        QTest::newRow("folder with a dot") << "my.docs" << true << "Folder" << int(QFileIconProvider::Folder);
+    }
+    void fileTypesAreJudgedByNameAlone() {
+        QFETCH(QString, name);
+        QFETCH(bool, folder);
+        QFETCH(QString, type);
+        QFETCH(int, icon);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        QVERIFY(folder ? QDir(dir.path()).mkdir(name)
+                       : file.open(QIODevice::WriteOnly) && file.write(QByteArray("\x89PNG\r\n\x1a\n", 8)) == 8);
+        file.close();
+        const NameIconProvider provider;
+        QCOMPARE(provider.type(QFileInfo(path)), type);
+        const QIcon expected = provider.icon(static_cast<QFileIconProvider::IconType>(icon));
+        QCOMPARE(provider.icon(QFileInfo(path)).cacheKey(), expected.cacheKey());
+    }
+
     void nameFiltersFollowTheFilterList() {
         QCOMPARE(nameFiltersFrom("Quillmere Pattern|*.qmpattern|Portable Network Graphic|*.png|All files|*.*"),
                  (QStringList{"Quillmere Pattern (*.qmpattern)", "Portable Network Graphic (*.png)", "All files (*)"}));
@@ -645,6 +679,7 @@ private slots:
         QCOMPARE(seen.defaultSuffix, QString());
         QVERIFY(!seen.confirmsOverwrite);
         QCOMPARE(seen.mode, QFileDialog::AcceptSave);
+        QVERIFY(seen.typesByName);
         const QString written = dir.filePath("picture.png");
         QVERIFY(fileBytes(written).startsWith("\x89PNG\r\n\x1a\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"picture.png"});
@@ -707,10 +742,19 @@ private slots:
             const char* written;
             bool patternFile;
         } cases[] = {
-            {"pic2.qmpattern", 0, "pic2.qmpattern", true}, {"pic2.qmpattern", 1, "pic2.qmpattern", true},
-            {"pic2.qmpattern", 2, "pic2.qmpattern", true}, {"picture", 0, "picture.qmpattern", true},
-            {"picture", 1, "picture.png", false},          {"picture", 2, "picture", false},
-            {"picture.png", 0, "picture.png", false},      {"picture.png", 2, "picture.png", false},
+            {"pic2.qmpattern", 0, "pic2.qmpattern", true},
+            {"pic2.qmpattern", 1, "pic2.qmpattern", true},
+            {"pic2.qmpattern", 2, "pic2.qmpattern", true},
+            {"picture", 0, "picture.qmpattern", true},
+            {"picture", 1, "picture.png", false},
+            {"picture", 2, "picture", false},
+            {"picture.png", 0, "picture.png", false},
+            {"picture.png", 2, "picture.png", false},
+#ifndef Q_OS_WIN
+            // Qt's dialog reads quotes as a list of names; the name is one name.
+            {"my \"best\" pattern.qmpattern", 1, "my \"best\" pattern.qmpattern", true},
+            {"summer \"beach\" final", 1, "summer \"beach\" final.png", false},
+#endif
         };
         const char* const labels[] = {"Quillmere Pattern", "Portable Network Graphic", "All files"};
         for (const auto& c : cases)
@@ -920,6 +964,7 @@ private slots:
         QCOMPARE(entryNamed(seen), 0);
         QCOMPARE(seen.typedName, QString("*.qmpattern"));
         QCOMPARE(seen.mode, QFileDialog::AcceptOpen);
+        QVERIFY(seen.typesByName);
         QCOMPARE(paletteNumberText(), QString("5"));
         QCOMPARE(int(cellAt(editor().document().pattern, 20, 20)), 9);
         QTRY_VERIFY(showsCanvas());

@@ -107,7 +107,7 @@ TEST(FileSizeLimitTest, ASaveOverTheLimitShowsTheReasonAndTheEditorLivesOn) {
         std::filesystem::create_directory(dir / "work");
         Child driver = start({QPM_SAVE_DRIVER, dir.path("work"), name}, 100, dir.path("config"));
         ASSERT_GT(driver.pid, 0);
-        EXPECT_EQ(reportOf(driver), "Saving failed\nCould not save " + name + "\nFile too large\n.\n");
+        EXPECT_EQ(reportOf(driver), "Saving failed\nCould not save " + name + "\nFile too large.\n.\n");
         EXPECT_TRUE(stillRunning(driver.pid)) << "the save ended the editor";
         EXPECT_EQ(endOf(driver), "exit 0");
         EXPECT_TRUE(std::filesystem::is_empty(dir / "work")) << "the failed save left a file";

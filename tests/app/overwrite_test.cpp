@@ -1,20 +1,29 @@
 // Saving over a name that already holds something, as root and as an
 // unprivileged user, for both writers. Each row says what must lie on disk
 // afterwards (bytes, inode and links, owner, group, mode, extended attributes)
-// and what the user is shown. Needs root to make other users' files and
-// device nodes.
+// and what the user is shown. Needs root to make other users' files, device
+// nodes, mounts and append-only files.
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/fs.h>
+#include <linux/seccomp.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -30,6 +39,7 @@
 #include "fake_editor_ui.h"
 #include "pattern_file.h"
 #include "process_signals.h"
+#include "row_names.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +60,9 @@ enum class Saver { Root, Unprivileged };
 // What becomes of the inode of the saved file: replaced through a new file,
 // written in place, or never there before.
 enum class Inode { Replaced, Kept, New };
+// Where the work directory lies: on the test's file system, or on a small
+// file system of its own that is filled up after the scene is built.
+enum class Room { Ample, NoFreeBlock, NoFreeInode };
 
 // Builds the row's files in work (names without the writer's extension get
 // it appended by the scene) and gives the name to type. Gives "" with a reason
@@ -66,6 +79,8 @@ struct OverwriteCase {
     Inode inode;                       // of the first changed name
     bool limitFileSize = false;        // saved under a 100-byte file size limit
     mode_t modeLost = 0;               // mode bits the system clears when the file is written
+    Room room = Room::Ample;
+    bool syncFails = false;  // every fsync fails with EIO, as on a failing disk
 };
 
 void own(const fs::path& path, uid_t uid, gid_t gid, mode_t mode) {
@@ -74,14 +89,49 @@ void own(const fs::path& path, uid_t uid, gid_t gid, mode_t mode) {
 }
 
 // An older file, different from anything the editor saves here.
-fs::path oldFile(const fs::path& work, const std::string& name, uid_t uid, gid_t gid, mode_t mode) {
+fs::path oldFile(const fs::path& work, const std::string& name, uid_t uid, gid_t gid, mode_t mode,
+                 std::size_t size = kPatternFileSize) {
     const fs::path path = work / name;
-    writeBytes(path, Bytes(kPatternFileSize, 9));
+    writeBytes(path, Bytes(size, 9));
     own(path, uid, gid, mode);
     return path;
 }
 
+// Sets or clears the append-only flag; false where the file system has none.
+bool setAppendOnly(const fs::path& path, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int flags = 0;
+    const bool done =
+        fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+        (flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0) close(fd);
+    return done;
+}
+
+// A POSIX access list in the kernel's form: version 2, then tag, permissions
+// and id of each entry, sorted by tag.
+std::string accessList(uid_t user) {
+    const struct {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    } entries[] = {{0x01, 7, ~0u}, {0x02, 7, user}, {0x04, 5, ~0u}, {0x10, 7, ~0u}, {0x20, 5, ~0u}};
+    std::string list = {2, 0, 0, 0};
+    for (const auto& e : entries)
+        for (const std::uint32_t value : {std::uint32_t(e.tag | e.perm << 16), e.id})
+            for (int shift = 0; shift < 32; shift += 8) list += char(value >> shift & 0xFF);
+    return list;
+}
+
 const Account kUser = nobody();
+
+// The unprivileged user's directory holding one old file named picture.
+Scene inUsersDirectory(uid_t uid, gid_t gid, mode_t mode, std::size_t size = kPatternFileSize) {
+    return [=](const fs::path& work, const std::string& ext, std::string&) {
+        own(work, kUser.uid, kUser.gid, 0755);
+        oldFile(work, "picture" + ext, uid, gid, mode, size);
+        return "picture" + ext;
+    };
+}
 
 const OverwriteCase kCases[] = {
     {"another user's file of another group, saved by root",
@@ -167,7 +217,7 @@ const OverwriteCase kCases[] = {
          return "picture" + ext;
      },
      false,
-     "Too many levels of symbolic links",
+     "Too many levels of symbolic links.",
      {},
      Inode::Kept},
     {"a dangling link",
@@ -187,28 +237,132 @@ const OverwriteCase kCases[] = {
          return "picture" + ext;
      },
      true,
-     "File too large",
+     "File too large.",
      {},
      Inode::Kept,
      true},
-    {"another user's group-writable file",
+    {"another user's group-writable file under a file size limit",
+     Saver::Unprivileged,
+     inUsersDirectory(0, kUser.gid, 0664),
+     true,
+     "File too large.",
+     {},
+     Inode::Kept,
+     true},
+    // The old file takes fewer blocks than the new bytes need.
+    {"another user's group-writable file on a full file system",
+     Saver::Unprivileged,
+     [](const fs::path& work, const std::string& ext, std::string& skip) {
+         return inUsersDirectory(0, kUser.gid, 0664, ext == ".png" ? 2000 : 1000)(work, ext, skip);
+     },
+     true,
+     "No space left on device.",
+     {},
+     Inode::Kept,
+     false,
+     0,
+     Room::NoFreeBlock},
+    {"the user's own file on a file system with no free inode",
+     Saver::Unprivileged,
+     inUsersDirectory(kUser.uid, kUser.gid, 0644),
+     true,
+     "No space left on device.",
+     {},
+     Inode::Kept,
+     false,
+     0,
+     Room::NoFreeInode},
+    {"the user's file with two hard links, longer than the new one",
      Saver::Unprivileged,
      [](const fs::path& work, const std::string& ext, std::string&) {
          own(work, kUser.uid, kUser.gid, 0755);
-         oldFile(work, "picture" + ext, 0, kUser.gid, 0664);
+         fs::create_hard_link(oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0644, 400000),
+                              work / ("copy" + ext));
          return "picture" + ext;
      },
+     true,
+     "",
+     {"picture", "copy"},
+     Inode::Kept},
+    {"an append-only file, saved by root",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string& skip) {
+         const fs::path path = oldFile(work, "picture" + ext, 0, 0, 0644);
+         if (!setAppendOnly(path, true))
+             skip = std::string("the test file system has no append-only files: ") + std::strerror(errno);
+         return "picture" + ext;
+     },
+     true,
+     "Operation not permitted.",
+     {},
+     Inode::Kept},
+    {"a file whose sync fails, saved by root",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         oldFile(work, "picture" + ext, 0, 0, 0644);
+         return "picture" + ext;
+     },
+     true,
+     "Input/output error.",
+     {},
+     Inode::Kept,
+     false,
+     0,
+     Room::Ample,
+     true},
+    // Written in place: the bytes are there, but may not be on the disk.
+    {"a file with two hard links whose sync fails, saved by root",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         fs::create_hard_link(oldFile(work, "picture" + ext, 0, 0, 0644), work / ("copy" + ext));
+         return "picture" + ext;
+     },
+     true,
+     "Input/output error. The file may be damaged; a later save writes it whole.",
+     {"picture", "copy"},
+     Inode::Kept,
+     false,
+     0,
+     Room::Ample,
+     true},
+    // The new file would take the directory's access list the old one lacks.
+    {"a file in a directory with a default access list, saved by root",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string& skip) {
+         oldFile(work, "picture" + ext, 0, 0, 0644);
+         const std::string list = accessList(kUser.uid);
+         if (setxattr(work.c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0)
+             skip = std::string("the test file system takes no access lists: ") + std::strerror(errno);
+         return "picture" + ext;
+     },
+     true,
+     "",
+     {"picture"},
+     Inode::Replaced},
+    // The name cannot be renamed over, but the file mounted there can be written.
+    {"a file that is a bind-mount point, saved by root",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string& skip) {
+         oldFile(work, "picture" + ext, 0, 0, 0644);
+         const fs::path source = oldFile(work, "source" + ext, 0, 0, 0644);
+         if (mount(source.c_str(), (work / ("picture" + ext)).c_str(), nullptr, MS_BIND, nullptr) != 0)
+             skip = std::string("no bind mount can be made here: ") + std::strerror(errno);
+         return "picture" + ext;
+     },
+     true,
+     "",
+     {"picture", "source"},
+     Inode::Kept},
+    {"another user's group-writable file",
+     Saver::Unprivileged,
+     inUsersDirectory(0, kUser.gid, 0664),
      true,
      "",
      {"picture"},
      Inode::Kept},
     {"a set-group-id file of the user's group",
      Saver::Unprivileged,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         own(work, kUser.uid, kUser.gid, 0755);
-         oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 02664);
-         return "picture" + ext;
-     },
+     inUsersDirectory(kUser.uid, kUser.gid, 02664),
      true,
      "",
      {"picture"},
@@ -217,11 +371,7 @@ const OverwriteCase kCases[] = {
     // file written by someone outside its group, whoever writes it.
     {"the user's set-group-id file of a group the user is not in",
      Saver::Unprivileged,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         own(work, kUser.uid, kUser.gid, 0755);
-         oldFile(work, "picture" + ext, kUser.uid, 0, 02664);
-         return "picture" + ext;
-     },
+     inUsersDirectory(kUser.uid, 0, 02664),
      true,
      "",
      {"picture"},
@@ -263,13 +413,9 @@ const OverwriteCase kCases[] = {
      Inode::Kept},
     {"another user's read-only file in the user's directory",
      Saver::Unprivileged,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         own(work, kUser.uid, kUser.gid, 0755);
-         oldFile(work, "picture" + ext, 0, 0, 0644);
-         return "picture" + ext;
-     },
+     inUsersDirectory(0, 0, 0644),
      true,
-     "Permission denied",
+     "Permission denied.",
      {},
      Inode::Kept},
 };
@@ -352,12 +498,26 @@ struct Session {
     }
 };
 
+// Makes every fsync and fdatasync of this process fail with EIO from now on.
+bool failEverySync() {
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fsync, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fdatasync, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+    };
+    const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
 // Saves in a child process as the row's user, under the row's limits, with
 // the signal disposition the editor sets; gives what the child found wrong.
 std::string saveInChild(const fs::path& path, const OverwriteCase& row) {
     return findingsOfChild([&] {
         std::string problems;
         ignoreFileSizeSignal();
+        if (row.syncFails && !failEverySync()) problems = "cannot make fsync fail; ";
         if (row.saver == Saver::Unprivileged &&
             (setgroups(0, nullptr) != 0 || setgid(kUser.gid) != 0 || setuid(kUser.uid) != 0))
             problems = "cannot become the unprivileged user; ";
@@ -386,15 +546,60 @@ protected:
     }
 };
 
+// Undoes what a scene did that would keep its directory from being removed.
+struct SceneCleanup {
+    fs::path work;
+    bool mounted = false;
+    ~SceneCleanup() {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(work, ignored)) {
+            umount2(entry.path().c_str(), MNT_DETACH);
+            setAppendOnly(entry.path(), false);
+        }
+        if (mounted) umount2(work.c_str(), MNT_DETACH);
+    }
+};
+
+// Uses up the small file system's blocks or inodes.
+void fill(const fs::path& work, Room room) {
+    if (room == Room::NoFreeInode) {
+        for (int i = 0;; ++i) {
+            const int fd = open((work / ("filler-" + std::to_string(i))).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0) return;
+            close(fd);
+        }
+    }
+    // Room held back for blocks not yet allocated comes free once they are
+    // written out, so the filler grows until a write after a sync fails.
+    const int fd = open((work / "filler").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const std::string block(1024, 'f');
+    for (bool grew = true; fd >= 0 && grew; fsync(fd)) {
+        grew = false;
+        while (write(fd, block.data(), block.size()) > 0) grew = true;
+    }
+    if (fd >= 0) close(fd);
+}
+
 TEST_P(OverwriteTest, LeavesTheFileWhatItWasAndTellsTheUser) {
     const auto& [row, writer] = GetParam();
     const TempDir dir;
     fs::permissions(dir.path(), fs::perms(0755));  // the unprivileged user must reach work
     const fs::path work = dir / "work";
     fs::create_directory(work);
+    SceneCleanup cleanup{work};
+    if (row.room != Room::Ample) {
+        // 1 KiB blocks, so that a pattern file takes two, and 16 inodes.
+        const std::string image = (dir / "small.img").string();
+        const std::string commands = "truncate -s 512K " + image +
+                                     " && mkfs.ext4 -q -F -b 1024 -N 16 -m 0 -O ^has_journal " + image +
+                                     " && mount -o loop " + image + " " + work.string();
+        cleanup.mounted = std::system(commands.c_str()) == 0;
+        if (!cleanup.mounted) GTEST_SKIP() << "no small ext4 file system can be mounted here";
+    }
     std::string skip;
     const fs::path path = work / row.scene(work, writer.extension, skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
+    if (row.room != Room::Ample) fill(work, row.room);
     const Tree treeBefore = snapshotTree(work);
     const std::map<std::string, Identity> before = identities(work);
 
@@ -436,15 +641,8 @@ TEST_P(OverwriteTest, LeavesTheFileWhatItWasAndTellsTheUser) {
     EXPECT_EQ(after.size(), expected.size()) << "stray files left";
 }
 
-// "another user's file" with the PNG writer becomes another_user_s_file_PNG.
-std::string rowName(const ::testing::TestParamInfo<std::tuple<OverwriteCase, Writer>>& info) {
-    std::string name = std::string(std::get<0>(info.param).what) + " " + std::get<1>(info.param).name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Rows, OverwriteTest,
-                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kWriters)), rowName);
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kWriters)),
+                         rowAndWriterName<OverwriteCase>);
 
 }  // namespace

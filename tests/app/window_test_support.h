@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -20,7 +21,9 @@
 #include "picture_store.h"
 
 // Answers the modal windows that open from now on, one answer each, in
-// order. Polls, because a modal window opens inside the call under test.
+// order. Polls, because a modal window opens inside the call under test. A
+// modal window beyond the answers fails the test at once and is closed, so
+// that the call under test returns.
 class ModalAnswerer {
 public:
     using Answer = std::function<void(QWidget* modal)>;
@@ -29,8 +32,17 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
             // An answered window is hidden at once, though it may not be gone yet.
-            if (!modal || !modal->isVisible() || answered_ == answers_.size()) return;
-            answers_[answered_++](modal);
+            if (!modal || !modal->isVisible()) return;
+            if (answered_ < answers_.size()) {
+                answers_[answered_++](modal);
+                return;
+            }
+            const QString text = modal->metaObject()->className() + QString(" \"") + modal->windowTitle() + "\"";
+            QTest::qFail(qPrintable("unexpected modal window " + text), __FILE__, __LINE__);
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
         });
         timer_.start(10);
     }

@@ -29,8 +29,9 @@ struct FaultCase {
     const char* what;
     Scene scene;
     bool asksToOverwrite;
-    bool limitFileSize;    // saved in a child process whose files may not grow past 100 bytes
-    std::string replaced;  // empty: the save fails; otherwise the file that takes the new bytes
+    bool limitFileSize;            // saved in a child process whose files may not grow past 100 bytes
+    std::string replaced;          // empty: the save fails; otherwise the file that takes the new bytes
+    const char* reason = nullptr;  // the reason the failure gives, where it is the system's or the editor's own
 };
 
 // An older file of the writer's kind, different from anything the editor saves here.
@@ -40,44 +41,58 @@ Bytes oldFile(const Writer& writer) {
     return Bytes(png.data, png.data + png.size);
 }
 
+// Qt shows the byte 0xFF as U+FFFD: with folders of both names, either name
+// typed would save into a folder other than the one the user saw.
+Scene inMisreadFolder(const std::string& folder) {
+    return [folder](const fs::path& work, const Writer& w) {
+        fs::create_directory(work / "\xff");
+        fs::create_directory(work / "\xEF\xBF\xBD");
+        return folder + "/picture" + w.extension;
+    };
+}
+const char* const kNotText = "The name of the file or of a folder on its path is not UTF-8 text.";
+
 const FaultCase kCases[] = {
     {"the directory is missing", [](const fs::path&, const Writer& w) { return "missing/picture" + w.extension; },
-     false, false, ""},
+     false, false, "", "No such file or directory."},
     {"the target is a directory",
      [](const fs::path& work, const Writer& w) {
          fs::create_directory(work / ("picture" + w.extension));
          writeBytes(work / ("picture" + w.extension) / "inside", Bytes(3, 7));
          return "picture" + w.extension;
      },
-     false, false, ""},
+     false, false, "", "This is not a regular file."},
     {"the directory is a plain file",
      [](const fs::path& work, const Writer& w) {
          writeBytes(work / "plain", Bytes(5, 1));
          return "plain/picture" + w.extension;
      },
-     false, false, ""},
+     false, false, "", "Not a directory."},
     {"the name is too long for the file system",
      [](const fs::path&, const Writer& w) { return std::string(300 - w.extension.size(), 'n') + w.extension; }, false,
-     false, ""},
+     false, "", "File name too long."},
+    {"a folder name that is not UTF-8", inMisreadFolder("\xff"), false, false, "", kNotText},
+    {"a folder name that Qt showed with the replacement character", inMisreadFolder("\xEF\xBF\xBD"), false, false, "",
+     kNotText},
     {"a write fails midway",
      [](const fs::path& work, const Writer& w) {
          writeBytes(work / ("picture" + w.extension), oldFile(w));
          return "picture" + w.extension;
      },
-     true, true, ""},
+     true, true, "", "File too large."},
     {"a link whose target's directory is missing",
      [](const fs::path& work, const Writer& w) {
          fs::create_symlink("missing/real" + w.extension, work / ("picture" + w.extension));
          return "picture" + w.extension;
      },
-     false, false, ""},
+     false, false, "", "No such file or directory."},
     {"the target is a link to a directory",
      [](const fs::path& work, const Writer& w) {
          fs::create_directory(work / "folder");
          fs::create_symlink("folder", work / ("picture" + w.extension));
          return "picture" + w.extension;
      },
-     false, false, ""},
+     false, false, "", "This is not a regular file."},
     {"the target is a link to a file not there yet",
      [](const fs::path& work, const Writer& w) {
          fs::create_symlink("real" + w.extension, work / ("picture" + w.extension));
@@ -137,7 +152,8 @@ std::string failedSaveProblems(Session& session, const fs::path& path, const Fau
     const std::string prefix = "Could not save " + path.filename().string() + "\n";
     const FakeEditorUi::Box& message = ui.messages[0];
     if (message.title != "Saving failed") problems += "message title " + message.title + "; ";
-    if (message.text.rfind(prefix, 0) != 0 || message.text.size() == prefix.size())
+    if (message.text.rfind(prefix, 0) != 0 || message.text.size() == prefix.size() ||
+        (fault.reason && message.text != prefix + fault.reason))
         problems += "message text " + message.text + "; ";
     if (std::string d = stateDifference(before, stateOf(session.editor)); !d.empty()) problems += d + "; ";
     if (!ui.display.empty()) problems += "something was redrawn; ";

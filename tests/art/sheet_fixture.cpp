@@ -1,7 +1,7 @@
 #include "sheet_fixture.h"
 
 #include "artwork.h"
-#include "sheet_geometry.h"
+#include "sheet_table.h"
 
 StartedSheet::StartedSheet() {
     loadArtwork(pictures);
@@ -21,7 +21,7 @@ std::vector<Rgb> pixelsOf(const PictureStore& pictures, int slot) {
 std::vector<Rgb> unpaintedSheet(int paletteNumber) {
     PictureStore pictures;
     loadArtwork(pictures);
-    pictures.drawPicture(kSheetCanvasSlot, paletteNumber, 291, 57);
+    pictures.drawPicture(kSheetCanvasSlot, paletteNumber, kTablePaletteColumn.x, kTablePaletteColumn.y);
     pictures.fillBox(kSheetCanvasSlot, 1, 1, 32, 32, 0xFFFFFF);
     return pixelsOf(pictures, kSheetCanvasSlot);
 }
@@ -30,12 +30,12 @@ std::vector<Rgb> withCellsPainted(std::vector<Rgb> sheet, const std::function<Rg
     for (int x = 0; x < kGridSize; ++x)
         for (int y = 0; y < kGridSize; ++y) {
             const Rgb colour = colourOf(x, y);
-            const Box cell = cellRect(x, y);
+            const Box cell = tableCellRect(x, y);
             for (int row = cell.y; row < cell.y + cell.height; ++row)
                 for (int column = cell.x; column < cell.x + cell.width; ++column)
-                    sheet[row * kSheetWidth + column] = colour;
-            const Point preview = previewPixel(x, y);
-            sheet[preview.y * kSheetWidth + preview.x] = colour;
+                    sheet[row * kTableSheetWidth + column] = colour;
+            const Point preview = tablePreviewPixel(x, y);
+            sheet[preview.y * kTableSheetWidth + preview.x] = colour;
         }
     return sheet;
 }

@@ -2,6 +2,7 @@
 // in a forked child, permission bits and symbolic links.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -54,8 +56,9 @@ std::string refusedWithoutWaiting(const std::string& target, const Pattern& befo
     return WEXITSTATUS(status) == 0 ? "" : "read as a file";
 }
 
-// The load opens and then looks at what it opened, so that nothing swapped in
-// at the name can make it wait: not a pipe whose writer never writes...
+// The load looks at what it opened as well as at the name, so that nothing
+// swapped in at the name can make it wait: not a pipe whose writer never
+// writes...
 TEST_F(PatternFileTest, APipeWithASilentWriterIsRefusedWithoutWaiting) {
     ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
     const int writer = open(path("pipe").c_str(), O_RDWR | O_NONBLOCK);
@@ -69,6 +72,36 @@ TEST_F(PatternFileTest, ADeviceIsRefusedWithoutReading) {
     if (mknod(path("zero").c_str(), S_IFCHR | 0644, makedev(1, 5)) != 0)
         GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
     EXPECT_EQ(refusedWithoutWaiting(path("zero"), unusualPattern()), "");
+}
+
+// Whether anything opened the file at target while work ran.
+bool openedDuring(const std::string& target, const std::function<void()>& work) {
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, target.c_str(), IN_OPEN) < 0) {
+        ADD_FAILURE() << "cannot watch " << target << ": " << std::strerror(errno);
+        return true;
+    }
+    work();
+    char events[4096];
+    const bool opened = read(watch, events, sizeof events) > 0;
+    close(watch);
+    return opened;
+}
+
+// Opening a device can do something of its own (a terminal multiplexer
+// allocates a terminal), so the load refuses it by its name before any open.
+TEST_F(PatternFileTest, APipeOrDeviceIsRefusedWithoutBeingOpened) {
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0644), 0);
+    const bool device = mknod(path("zero").c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0;
+    for (const std::string name : {"pipe", "zero"}) {
+        if (name == "zero" && !device) continue;
+        Pattern pattern = unusualPattern();
+        Outcome outcome = Outcome::success();
+        EXPECT_FALSE(openedDuring(path(name), [&] { outcome = readPatternFile(pattern, path(name)); })) << name;
+        EXPECT_EQ(outcome.reason(), "This is not a regular file.") << name;
+        EXPECT_EQ(pattern.cells, unusualPattern().cells) << name;
+    }
+    if (!device) GTEST_SKIP() << "no device node can be made here: the pipe alone was tried";
 }
 
 TEST_F(PatternFileTest, WriteFailingMidwayKeepsTheOldFileAndLeavesNoStrayFile) {

@@ -75,25 +75,35 @@ TEST_F(PatternFileTest, ShortFileLoadsWhatItHoldsAndZeroesTheRest) {
     for (int i = 3; i < kCellCount; ++i) ASSERT_EQ(document_.pattern.cells[i], 0) << i;
 }
 
-TEST_F(PatternFileTest, FilesThatAreNotPatternsAreRefusedAndChangeNothing) {
+// Only the first byte tells a pattern file: palettes 1 to 16 load, with the
+// cells as they are; anything else is refused and changes nothing.
+TEST_F(PatternFileTest, FilesLoadOnlyWithAPaletteNumberAndRefusalsChangeNothing) {
     const Bytes pngStart = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     struct Case {
         const char* name;
         Bytes bytes;
+        bool loads;
     };
     const Case cases[] = {
-        {"empty", {}},
-        {"png", pngStart},
-        {"palette 0", Bytes(1025, 0)},
-        {"palette 17", Bytes(1025, 17)},
-        {"palette -1", Bytes(1025, 0xFF)},
+        {"empty", {}, false},
+        {"png", pngStart, false},
+        {"palette 0", Bytes(1025, 0), false},
+        {"palette 1", Bytes(1025, 1), true},
+        {"palette 16", Bytes(1025, 16), true},
+        {"palette 17", Bytes(1025, 17), false},
+        {"palette -1", Bytes(1025, 0xFF), false},
     };
     const Pattern before = unusualPattern();
     for (const Case& c : cases) {
         writeBytes(path("candidate"), c.bytes);
         Pattern pattern = before;
         const Outcome outcome = readPatternFile(pattern, path("candidate"));
-        EXPECT_FALSE(outcome.ok()) << c.name;
+        EXPECT_EQ(outcome.ok(), c.loads) << c.name << ": " << outcome.reason();
+        if (c.loads) {
+            EXPECT_EQ(pattern.paletteNumber, c.bytes[0]) << c.name;
+            for (int i = 0; i < kCellCount; ++i) ASSERT_EQ(pattern.cells[i], c.bytes[1 + i]) << c.name << " cell " << i;
+            continue;
+        }
         EXPECT_FALSE(outcome.reason().empty()) << c.name;
         EXPECT_EQ(pattern.paletteNumber, before.paletteNumber) << c.name;
         EXPECT_EQ(pattern.cells, before.cells) << c.name;

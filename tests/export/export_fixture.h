@@ -14,10 +14,11 @@
 #include "png_writer.h"
 #include "renderer.h"
 #include "sheet_geometry.h"
+#include "sheet_table.h"
 #include "test_files.h"
 
-constexpr std::size_t kRowBytes = 1 + 3 * kExportWidth;  // filter byte, then red-green-blue
-constexpr std::size_t kRawSize = kRowBytes * kExportHeight;
+constexpr std::size_t kRowBytes = 1 + 3 * 327;  // filter byte, then red-green-blue
+constexpr std::size_t kRawSize = kRowBytes * 297;
 constexpr Point kPaintedCells[] = {{0, 0}, {3, 4}, {15, 16}, {31, 31}};
 constexpr int kPaintedColour = 4;  // C64210 in palette 5: red, green and blue all differ
 
@@ -69,7 +70,7 @@ protected:
     void expectRowsShow(const Bytes& raw, int first, int slot, int height) const {
         ASSERT_EQ(raw.size(), kRawSize);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < kExportWidth; ++x)
+            for (int x = 0; x < kTableExportWidth; ++x)
                 ASSERT_EQ(filePixel(raw, x, first + y), storePixel(slot, x, y))
                     << "slot " << slot << " pixel (" << x << "," << y << ")";
     }

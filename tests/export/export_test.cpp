@@ -24,32 +24,35 @@ TEST_F(ExportTest, FileHoldsOneHeaderTheImageDataAndTheEnd) {
 
     const Bytes& header = png.chunks.front().data;
     ASSERT_EQ(header.size(), 13u);
-    EXPECT_EQ(bigEndian32(&header[0]), std::uint32_t(kExportWidth));
-    EXPECT_EQ(bigEndian32(&header[4]), std::uint32_t(kExportHeight));
+    EXPECT_EQ(bigEndian32(&header[0]), 327u);
+    EXPECT_EQ(bigEndian32(&header[4]), 297u);
     EXPECT_EQ(Bytes(header.begin() + 8, header.end()), (Bytes{8, 2, 0, 0, 0}))
         << "depth 8, truecolour, deflate, adaptive filtering, no interlace";
 
-    // zlib header: deflate with a 32 KiB window, and the level flags of level 7 to 9.
-    const Bytes& stream = png.chunks[1].data;
-    ASSERT_GE(stream.size(), 2u);
-    EXPECT_EQ(stream[0], 0x78);
-    EXPECT_EQ(stream[1] >> 6, 3);
+    // Deflate's output is fixed by its settings: the same rows deflated at
+    // level 9 with a 15-bit window, memory level 8 and the default strategy
+    // give exactly the file's stream. Level 8 or the filtered strategy differ.
+    const Bytes raw = inflateImageData(png.chunks, kRawSize);
+    ASSERT_EQ(raw.size(), kRawSize);
+    const Bytes stream = imageDataStream(png.chunks);
+    EXPECT_EQ(stream.size(), deflateAtLevel9(raw).size());
+    EXPECT_TRUE(stream == deflateAtLevel9(raw)) << "the image data was deflated with other settings";
 }
 
 TEST_F(ExportTest, RowsAreTheSheetAboveTheCreditTag) {
     ASSERT_TRUE(exportPng(pictures_, dir_.path("sheet.png")).ok());
     const Bytes raw = rawRows(dir_.path("sheet.png"));
     ASSERT_EQ(raw.size(), kRawSize);
-    for (int y = 0; y < kExportHeight; ++y) ASSERT_EQ(raw[kRowBytes * y], 0) << "filter of row " << y;
+    for (int y = 0; y < kTableExportHeight; ++y) ASSERT_EQ(raw[kRowBytes * y], 0) << "filter of row " << y;
 
     // Every pixel is its source's, so the black of the fresh export picture
     // survives only where the sheet or the tag is black itself.
-    expectRowsShow(raw, 0, kSheetCanvasSlot, kSheetHeight);
-    expectRowsShow(raw, kCreditTagOnExport.y, kCreditTagSlot, kCreditTagHeight);
+    expectRowsShow(raw, 0, kSheetCanvasSlot, kTableSheetHeight);
+    expectRowsShow(raw, kTableCreditTagOnExport.y, kCreditTagSlot, kTableCreditTagHeight);
     const std::array<std::uint8_t, 3> painted{0xC6, 0x42, 0x10};
     for (const Point& cell : kPaintedCells) {
-        const Box box = cellRect(cell.x, cell.y);
-        const Point preview = previewPixel(cell.x, cell.y);
+        const Box box = tableCellRect(cell.x, cell.y);
+        const Point preview = tablePreviewPixel(cell.x, cell.y);
         EXPECT_EQ(filePixel(raw, box.x, box.y), painted) << cell.x << "," << cell.y;
         EXPECT_EQ(filePixel(raw, box.x + box.width - 1, box.y + box.height - 1), painted) << cell.x << "," << cell.y;
         EXPECT_EQ(filePixel(raw, preview.x, preview.y), painted) << cell.x << "," << cell.y;
@@ -99,9 +102,9 @@ TEST_F(ExportTest, OnlyTheExportSlotChangesAndItHoldsWhatWasWritten) {
     }
     const Picture* exported = pictures_.picture(kExportImageSlot);
     ASSERT_NE(exported, nullptr);
-    ASSERT_EQ(exported->width, kExportWidth);
-    ASSERT_EQ(exported->height, kExportHeight);
-    expectRowsShow(rawRows(dir_.path("sheet.png")), 0, kExportImageSlot, kExportHeight);
+    ASSERT_EQ(exported->width, kTableExportWidth);
+    ASSERT_EQ(exported->height, kTableExportHeight);
+    expectRowsShow(rawRows(dir_.path("sheet.png")), 0, kExportImageSlot, kTableExportHeight);
 }
 
 }  // namespace

@@ -36,10 +36,29 @@ PngChunks readChunks(const Bytes& file) {
     return result;
 }
 
-Bytes inflateImageData(const std::vector<Chunk>& chunks, std::size_t expectedSize) {
+Bytes imageDataStream(const std::vector<Chunk>& chunks) {
     Bytes stream;
     for (const Chunk& chunk : chunks)
         if (chunk.type == "IDAT") stream.insert(stream.end(), chunk.data.begin(), chunk.data.end());
+    return stream;
+}
+
+Bytes deflateAtLevel9(const Bytes& raw) {
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    Bytes out(deflateBound(&z, static_cast<uLong>(raw.size())));
+    z.next_in = const_cast<Bytef*>(raw.data());
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const bool finished = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    out.resize(finished ? z.total_out : 0);
+    deflateEnd(&z);
+    return out;
+}
+
+Bytes inflateImageData(const std::vector<Chunk>& chunks, std::size_t expectedSize) {
+    const Bytes stream = imageDataStream(chunks);
     // One byte of room beyond the expected size tells a longer stream from an exact one.
     Bytes inflated(expectedSize + 1);
     uLongf size = inflated.size();

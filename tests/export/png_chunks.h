@@ -25,6 +25,13 @@ PngChunks readChunks(const Bytes& file);
 
 std::uint32_t bigEndian32(const std::uint8_t* bytes);
 
+// The IDAT chunks joined, as one zlib stream.
+Bytes imageDataStream(const std::vector<Chunk>& chunks);
+
+// raw deflated into a zlib stream at level 9, with a 15-bit window, memory
+// level 8 and the default strategy.
+Bytes deflateAtLevel9(const Bytes& raw);
+
 // The IDAT chunks joined and inflated; empty if that fails or the result is not
 // exactly expectedSize bytes.
 Bytes inflateImageData(const std::vector<Chunk>& chunks, std::size_t expectedSize);

@@ -1,0 +1,186 @@
+// Another user flips a link they own between several files while the editor
+// saves through it, many times over. Whichever file the link names at each
+// moment, every file keeps its owner, group, mode and type: a replacement
+// never takes another file's, and a device is never replaced. Needs root to
+// act as two other users and to make a device node.
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "child_findings.h"
+#include "editor.h"
+#include "editor_checks.h"
+#include "fake_editor_ui.h"
+#include "row_names.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Accounts of their own, so that no real user's files are involved: the
+// saver, the user who flips the link, and a group both belong to.
+constexpr uid_t kSaver = 60710;
+constexpr uid_t kFlipper = 60711;
+constexpr gid_t kSharedGroup = 60712;
+
+// A file the link is pointed at, relative to the work directory.
+struct Target {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    bool device;  // a copy of the null device, otherwise a regular file
+};
+
+struct RaceCase {
+    const char* what;
+    bool rootSaves;  // otherwise the saver's account saves
+    std::vector<Target> targets;
+};
+
+const RaceCase kCases[] = {
+    {"root saves",
+     true,
+     {{"secret", 0, 0, 0600, false}, {"shared/bait", kFlipper, kFlipper, 0666, false}, {"device", 0, 0, 0600, true}}},
+    {"a user saves in a shared group directory",
+     false,
+     {{"home/.bashrc", kSaver, kSaver, 0644, false},
+      {"shared/notes", kSaver, kSharedGroup, 0664, false},
+      {"shared/bait", kFlipper, kSharedGroup, 0666, false}}},
+};
+
+// Saves per writer at the least: enough for the race to be won often where it can be.
+int savesOf(const Writer& writer) { return writer.pattern ? 1000 : 250; }
+
+void make(const fs::path& work, const Target& target) {
+    const fs::path path = work / target.name;
+    if (target.device ? mknod(path.c_str(), S_IFCHR | target.mode, makedev(1, 3)) != 0
+                      : (writeBytes(path, Bytes(40, 9)), !fs::exists(path)))
+        ADD_FAILURE() << "cannot make " << path;
+    if (lchown(path.c_str(), target.owner, target.group) != 0 || chmod(path.c_str(), target.mode) != 0)
+        ADD_FAILURE() << "cannot set up " << path;
+}
+
+// Whether the file is still what it was made as; remakes it if not.
+bool keptOrRemade(const fs::path& work, const Target& target) {
+    const fs::path path = work / target.name;
+    struct stat info {};
+    const bool kept = lstat(path.c_str(), &info) == 0 &&
+                      (target.device ? S_ISCHR(info.st_mode) : S_ISREG(info.st_mode)) && info.st_uid == target.owner &&
+                      info.st_gid == target.group && (info.st_mode & 07777) == target.mode;
+    if (!kept) {
+        fs::remove(path);
+        make(work, target);
+    }
+    return kept;
+}
+
+// Saves as the saver's account, keeping root as the saved user to come back to.
+void actAsSaver() {
+    const gid_t groups[] = {kSaver, kSharedGroup};
+    if (setgroups(2, groups) != 0 || setegid(kSaver) != 0 || seteuid(kSaver) != 0) _exit(3);
+}
+void actAsRoot() {
+    if (seteuid(0) != 0 || setegid(0) != 0 || setgroups(0, nullptr) != 0) _exit(3);
+}
+
+// The other user, pointing the link at each target in turn until killed.
+class Flipper {
+public:
+    Flipper(const fs::path& link, const std::vector<fs::path>& targets) {
+        pid_ = fork();
+        if (pid_ != 0) return;
+        const gid_t groups[] = {kSharedGroup};
+        if (setgroups(1, groups) != 0 || setgid(kFlipper) != 0 || setuid(kFlipper) != 0) _exit(3);
+        const fs::path next = link.parent_path() / ".next";
+        for (std::size_t i = 0;; i = (i + 1) % targets.size()) {
+            unlink(next.c_str());
+            if (symlink(targets[i].c_str(), next.c_str()) != 0 || rename(next.c_str(), link.c_str()) != 0) _exit(4);
+        }
+    }
+    ~Flipper() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    Flipper(const Flipper&) = delete;
+    Flipper& operator=(const Flipper&) = delete;
+    bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+void PrintTo(const RaceCase& row, std::ostream* out) { *out << row.what; }
+
+class LinkRaceTest : public ::testing::TestWithParam<std::tuple<RaceCase, Writer>> {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "needs root to act as other users and make a device node";
+    }
+};
+
+TEST_P(LinkRaceTest, NoFileTakesAnotherFilesOwnerModeOrType) {
+    const auto& [row, writer] = GetParam();
+    const TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
+    const fs::path work = dir / "work";
+    for (const char* sub : {"", "home", "shared"}) fs::create_directories(work / sub);
+    fs::permissions(work, fs::perms(0755));
+    if (lchown((work / "home").c_str(), kSaver, kSaver) != 0 || chmod((work / "home").c_str(), 0755) != 0 ||
+        lchown((work / "shared").c_str(), 0, kSharedGroup) != 0 || chmod((work / "shared").c_str(), 0775) != 0)
+        FAIL() << "cannot set up the directories";
+    std::vector<fs::path> targets;
+    for (const Target& target : row.targets) {
+        make(work, target);
+        targets.push_back(work / target.name);
+    }
+    const fs::path link = work / "shared" / ("picture" + writer.extension);
+    const Flipper flipper(link, targets);
+    while (!fs::is_symlink(link) && flipper.running()) usleep(1000);
+
+    const std::string report = findingsOfChild([&, &row = row] {
+        FakeEditorUi ui;
+        Editor editor{ui};
+        editor.pressOnSheet(MouseButton::Left, 37, 4);  // cell (0, 0), so that every save changes a file
+        int won = 0, saved = 0;
+        // A busy machine may leave the link on one target for a while: the
+        // saves go on until a tenth of them got through, or twenty times as many.
+        const int least = savesOf(writer);
+        int saves = 0;
+        for (; saves < least || (saved < least / 10 && saves < 20 * least); ++saves) {
+            if (!row.rootSaves) actAsSaver();
+            ui.answers = {true};
+            ui.messages.clear();
+            ui.questions.clear();
+            ui.saveReply = {link.string(), 0};
+            editor.menuChoice(MenuItem::Save);
+            if (ui.messages.empty()) ++saved;
+            if (!row.rootSaves) actAsRoot();
+            for (const Target& target : row.targets) won += keptOrRemade(work, target) ? 0 : 1;
+        }
+        return "races won: " + std::to_string(won) + " of " + std::to_string(saves) + " saves, " +
+               std::to_string(saved) + " saved";
+    });
+    EXPECT_TRUE(flipper.running()) << "the link stopped flipping";
+    EXPECT_EQ(report.rfind("races won: 0 of ", 0), 0u) << report;
+    EXPECT_EQ(report.find(" 0 saved"), std::string::npos) << "no save got through: " << report;
+    std::cout << report << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LinkRaceTest,
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kWriters)),
+                         rowAndWriterName<RaceCase>);
+
+}  // namespace
