@@ -47,8 +47,10 @@ done
 menu='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quillmere Pattern Maker'
 link="$(winepath -u "$menu")/Quillmere Pattern Maker.lnk"
 [ -f "$link" ] || fail "no Start-menu entry"
-# The link's texts (UTF-16) name its target and its icon: both the installed exe.
-link_texts="$(strings -el "$link")"
+# The link names its target in full in its ANSI texts: the installed exe. With
+# no icon of its own, the entry shows its target's, the program's icon
+# checked below.
+link_texts="$(strings -a "$link")"
 grep -Fqix "$target\\quillmere-pattern-maker.exe" <<<"$link_texts" ||
   fail "the Start-menu entry does not point to $target\\quillmere-pattern-maker.exe:"$'\n'"$link_texts"
 # Started as a user starts it: through the entry, by the shell.

@@ -94,8 +94,11 @@ save_through_dialog() {
   sleep 0.5
   xdotool key Return
   # A name that begins like a listed one opens the completion list, which
-  # takes the first Return; a user presses it again.
-  wait_for_window 'Choose file to save to' gone 5 || xdotool key Return
+  # takes the first Return; a user presses it again, once the dialog is seen
+  # to stay (a Return meant for it must not answer the question after it).
+  if ! wait_for_window 'Choose file to save to' gone 10 && ! wait_for_window 'File already exists!' shown 0; then
+    xdotool key Return
+  fi
 }
 
 # "<folder>: <name> <size>", every file in the two folders.
