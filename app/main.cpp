@@ -30,6 +30,13 @@ int main(int, char** argv) {
     QGuiApplication::setDesktopFileName("org.quillmere.PatternMaker");
     QCoreApplication::setApplicationName("quillmere-pattern-maker");
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Qt asks the desktop only at start whether a screen reader runs, so one
+    // turned on later would find the editor mute until it restarted. Windows
+    // and macOS ask the program themselves whenever a client appears.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+#endif
+
     const QtMessageHandler previousHandler = qInstallMessageHandler(startupMessageHandler);
     QApplication application(qtArgc, qtArgv);
     qInstallMessageHandler(previousHandler);

@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-private-dev
-  dpkg-dev desktop-file-utils appstream appstream-compose lintian devscripts file xvfb x11-utils
+  dpkg-dev desktop-file-utils appstream appstream-compose lintian devscripts file shared-mime-info xvfb x11-utils
 )
 
 missing_packages() {
@@ -83,4 +83,48 @@ wait_for_window() {
     [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.05
   done
+}
+
+# Waits up to 20 s for a command to succeed.
+wait_for() {
+  local _
+  for _ in $(seq 200); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A desktop for a program under test (dbus-daemon, Xvfb and openbox must be
+# installed): a D-Bus session bus, on which the accessibility bus starts on
+# demand; a 1024x768 Xvfb screen on a display it picks itself, so that X
+# servers started at the same time cannot take the same number; and the
+# openbox window manager. Exports DBUS_SESSION_BUS_ADDRESS and DISPLAY, keeps
+# the process ids in DESKTOP_PIDS for stop_desktop and its logs in the
+# directory given.
+start_desktop() {
+  local logs="$1"
+  DESKTOP_PIDS=()
+  dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$logs/bus.address" 4>"$logs/bus.pid"
+  wait_for test -s "$logs/bus.pid" || { echo "start_desktop: no D-Bus session bus" >&2; return 1; }
+  DESKTOP_PIDS+=("$(cat "$logs/bus.pid")")
+  DBUS_SESSION_BUS_ADDRESS="$(cat "$logs/bus.address")"
+  export DBUS_SESSION_BUS_ADDRESS
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$logs/display" >"$logs/xvfb.log" 2>&1 &
+  DESKTOP_PIDS+=($!)
+  wait_for test -s "$logs/display" || { echo "start_desktop: Xvfb did not start" >&2; return 1; }
+  export DISPLAY=":$(cat "$logs/display")"
+  wait_for xprop -root || { echo "start_desktop: Xvfb does not answer on $DISPLAY" >&2; return 1; }
+  openbox >"$logs/openbox.log" 2>&1 &
+  DESKTOP_PIDS+=($!)
+  wait_for sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
+    { echo "start_desktop: openbox did not start on $DISPLAY" >&2; cat "$logs/openbox.log" >&2; return 1; }
+}
+
+# Ends what start_desktop started, and the processes its caller added to DESKTOP_PIDS.
+stop_desktop() {
+  local pid
+  for pid in "${DESKTOP_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  DESKTOP_PIDS=()
 }

@@ -29,16 +29,6 @@ stop_all() {
 }
 trap 'stop_all; rm -rf "$work"' EXIT
 
-# Waits up to 10 s for a command to succeed.
-wait_for() {
-  local _
-  for _ in $(seq 100); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 frame_known() { xprop -id "$1" _NET_FRAME_EXTENTS | grep -q '='; }
 

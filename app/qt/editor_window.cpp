@@ -13,9 +13,11 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 #include "artwork.h"
+#include "control_accessibility.h"
 #include "file_dialogs.h"
 #include "fitted_font.h"
 #include "palette_number_view.h"
@@ -30,6 +32,7 @@ constexpr int kWindowHeight = 400;  // the menu bar included
 struct ControlPlace {
     ControlId id;
     QRect rect;  // client coordinates; picture controls take their picture's size
+    // Null where the name follows the document (EditorWindow::accessibleText).
     const char* accessibleName;
 };
 
@@ -37,11 +40,11 @@ struct ControlPlace {
 const ControlPlace kControlPlaces[] = {
     {ControlId::OriginMarker, QRect(0, 0, 1, 1), "Origin marker"},
     {ControlId::SheetView, QRect(5, 28, 0, 0), "Sheet"},
-    {ControlId::LeftSwatchView, QRect(5, 290, 0, 0), "Left button colour"},
-    {ControlId::RightSwatchView, QRect(60, 290, 0, 0), "Right button colour"},
+    {ControlId::LeftSwatchView, QRect(5, 290, 0, 0), nullptr},
+    {ControlId::RightSwatchView, QRect(60, 290, 0, 0), nullptr},
     {ControlId::PaletteLabel, QRect(5, 330, 75, 20), "Palette number:"},
     {ControlId::PaletteDownButton, QRect(85, 330, 20, 20), "Previous palette"},
-    {ControlId::PaletteNumberView, QRect(105, 330, 20, 20), "Palette number"},
+    {ControlId::PaletteNumberView, QRect(105, 330, 20, 20), nullptr},
     {ControlId::PaletteUpButton, QRect(125, 330, 20, 20), "Next palette"},
 };
 
@@ -58,8 +61,10 @@ QIcon programIcon() {
     QIcon icon;
     for (const int size : {16, 32}) {
         const PngBytes png = iconPng(size);
+        // A copy: the icon outlives the decoded picture, and the platform
+        // converts it whenever a window or message box takes it.
         if (const auto picture = decodePngBytes(png.data, png.size))
-            icon.addPixmap(QPixmap::fromImage(imageOf(*picture)));
+            icon.addPixmap(QPixmap::fromImage(imageOf(*picture).copy()));
     }
     return icon;
 }
@@ -128,7 +133,8 @@ QMessageBox::StandardButton runMessageBox(QWidget* parent, QMessageBox::Icon ico
 }  // namespace
 
 EditorWindow::EditorWindow() : editor_(*this) {
-    setWindowTitle("Quillmere Pattern Maker");
+    installControlAccessibility();
+    setWindowTitle(kTitle);
     // Title bar, window menu, minimise and close; no maximise, no sizing border.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -145,15 +151,12 @@ void EditorWindow::createControls(QWidget* client) {
         QWidget* widget = createControl(place.id, client);
         widget->move(place.rect.topLeft());
         if (!place.rect.size().isNull()) widget->setFixedSize(place.rect.size());
-        widget->setAccessibleName(place.accessibleName);
+        if (place.accessibleName) widget->setAccessibleName(place.accessibleName);
         controls_[static_cast<int>(place.id)] = widget;
     }
     setTabOrder(control(ControlId::PaletteDownButton), control(ControlId::PaletteUpButton));
     // Makes the label the number's label for assistive technology too.
     static_cast<QLabel*>(control(ControlId::PaletteLabel))->setBuddy(paletteNumberView_);
-    describeSheet();
-    describeSwatch(ControlId::LeftSwatchView);
-    describeSwatch(ControlId::RightSwatchView);
 
     // Sized only now that the boxes are known: the default font, made smaller
     // where a text would not fit its box whole.
@@ -251,27 +254,57 @@ void EditorWindow::showPicture(int slot) {
     for (const auto& [id, shownSlot] : kPictureControls)
         if (shownSlot == slot) {
             static_cast<PictureView*>(control(id))->showNewPixels();
-            if (id != ControlId::SheetView) describeSwatch(id);
+            if (id != ControlId::SheetView) {
+                announce(id, QAccessible::NameChanged);
+                announce(id, QAccessible::DescriptionChanged);
+            }
         }
 }
 
 void EditorWindow::setPaletteNumberText(const std::string& text) {
     paletteNumberView_->showNumber(fromUtf8(text));
-    describeSheet();
+    for (const ControlId id : {ControlId::SheetView, ControlId::PaletteDownButton, ControlId::PaletteUpButton})
+        announce(id, QAccessible::DescriptionChanged);
 }
 
-void EditorWindow::describeSheet() {
-    control(ControlId::SheetView)
-        ->setAccessibleDescription(
-            QString("%1 x %1 pattern in palette %2").arg(kGridSize).arg(editor_.document().pattern.paletteNumber));
+void EditorWindow::announce(ControlId id, QAccessible::Event change) {
+    // Costs next to nothing while no client listens: Qt drops the event
+    // before anything asks for the text.
+    QAccessibleEvent event(control(id), change);
+    QAccessible::updateAccessibility(&event);
 }
 
-void EditorWindow::describeSwatch(ControlId swatch) {
+QString EditorWindow::accessibleText(const QWidget* widget, QAccessible::Text kind) const {
+    const auto found = std::find(controls_.begin(), controls_.end(), widget);
+    const bool name = kind == QAccessible::Name;
+    if (found == controls_.end() || (!name && kind != QAccessible::Description)) return QString();
+    const int palette = editor_.document().pattern.paletteNumber;
+    switch (const auto id = static_cast<ControlId>(found - controls_.begin())) {
+        case ControlId::PaletteNumberView:
+            return name ? paletteNumberView_->text() : QString();
+        case ControlId::LeftSwatchView:
+        case ControlId::RightSwatchView:
+            return swatchText(id, kind);
+        case ControlId::SheetView:
+            return name ? QString() : QString("%1 x %1 pattern in palette %2").arg(kGridSize).arg(palette);
+        case ControlId::PaletteDownButton:
+        case ControlId::PaletteUpButton:
+            return name ? QString() : QString("Palette %1 of %2").arg(palette).arg(kLastPalette);
+        case ControlId::OriginMarker:
+        case ControlId::PaletteLabel:
+            break;
+    }
+    return QString();
+}
+
+QString EditorWindow::swatchText(ControlId swatch, QAccessible::Text kind) const {
     const bool left = swatch == ControlId::LeftSwatchView;
     const BrushSlot& slot = left ? editor_.document().leftSlot : editor_.document().rightSlot;
+    if (kind == QAccessible::Name)
+        return QString("%1 button: colour %2").arg(left ? "Left" : "Right").arg(slot.colourNumber);
     // The colour the swatch shows, which may be sampled before the slot's rgb is.
     const Rgb shown = editor_.pictures().readPixel(left ? kLeftSwatchSlot : kRightSwatchSlot, 0, 0);
-    control(swatch)->setAccessibleDescription(QString("Colour %1, %2").arg(slot.colourNumber).arg(colourText(shown)));
+    return QString("Colour %1, %2").arg(slot.colourNumber).arg(colourText(shown));
 }
 
 bool EditorWindow::askYesNo(const std::string& title, const std::string& text) {

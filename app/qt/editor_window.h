@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QMainWindow>
 #include <array>
 
@@ -12,6 +13,9 @@ class PaletteNumberView;
 class EditorWindow : public QMainWindow, private EditorUi {
     Q_OBJECT
 public:
+    // The window's title, and the program's name for assistive technology.
+    static constexpr const char* kTitle = "Quillmere Pattern Maker";
+
     EditorWindow();
 
     Editor& editor() { return editor_; }
@@ -22,6 +26,9 @@ public:
     // Shows the window centred. A window manager frames the window only once
     // it is mapped, so it is centred again on its first expose, frame known.
     void showCentred();
+    // What assistive technology reads of one of the controls, built from the
+    // document when asked; a null text where the control has none of its own.
+    QString accessibleText(const QWidget* control, QAccessible::Text kind) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,10 +38,10 @@ private:
     QWidget* createControl(ControlId id, QWidget* client);
     void buildMenu();
     void menuChoice(MenuItem item);
-    // What assistive technology reads beside a control's name, kept current
-    // whenever the control's content changes.
-    void describeSheet();
-    void describeSwatch(ControlId swatch);
+    // Tells assistive technology that a control's text of this kind changed.
+    void announce(ControlId id, QAccessible::Event change);
+    // A swatch's name (its button and colour number) or description (the colour).
+    QString swatchText(ControlId swatch, QAccessible::Text kind) const;
 
     void showPicture(int slot) override;
     void setPaletteNumberText(const std::string& text) override;

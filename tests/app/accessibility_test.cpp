@@ -1,6 +1,7 @@
 // The window as assistive technology sees it through Qt's accessibility
-// layer: names, the palette number's value, the descriptions of the sheet and
-// the swatches, and the change events, after each thing a user does.
+// layer: roles, names, the palette number as read-only text, the descriptions
+// of the palette buttons, the sheet and the swatches, and the change events,
+// after each thing a user does.
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -19,14 +20,16 @@
 #include "window_test_support.h"
 
 Q_DECLARE_METATYPE(ControlId)
+Q_DECLARE_METATYPE(QAccessible::Role)
 
 namespace {
 
-// One event as the update handler received it.
+// One event as the update handler received it, with the changed text as a
+// client reading it at once would get it.
 struct SeenEvent {
     QAccessible::Event type;
     QObject* object;
-    QVariant value;  // for value changes
+    QString text;
 };
 
 std::vector<SeenEvent>& seenEvents() {
@@ -35,9 +38,12 @@ std::vector<SeenEvent>& seenEvents() {
 }
 
 void recordEvent(QAccessibleEvent* event) {
-    QVariant value;
-    if (event->type() == QAccessible::ValueChanged) value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
-    seenEvents().push_back({event->type(), event->object(), value});
+    QString text;
+    if (QAccessibleInterface* changed = event->accessibleInterface()) {
+        if (event->type() == QAccessible::NameChanged) text = changed->text(QAccessible::Name);
+        if (event->type() == QAccessible::DescriptionChanged) text = changed->text(QAccessible::Description);
+    }
+    seenEvents().push_back({event->type(), event->object(), text});
 }
 
 QAccessibleInterface* accessibleOf(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); }
@@ -70,14 +76,22 @@ private:
         const QRgb colour = toQRgb(sampleColour(editor().pictures(), number));
         return QString::asprintf("Colour %d, #%06X", number, colour & 0xFFFFFF);
     }
+    QString expectedSwatchName(ControlId swatch) {
+        const Document& d = editor().document();
+        return swatch == ControlId::LeftSwatchView ? QString("Left button: colour %1").arg(d.leftSlot.colourNumber)
+                                                   : QString("Right button: colour %1").arg(d.rightSlot.colourNumber);
+    }
     QString expectedSheetText() { return QString("32 x 32 pattern in palette %1").arg(paletteNumber()); }
+    QString expectedButtonText() { return QString("Palette %1 of 16").arg(paletteNumber()); }
 
     // Every text that must follow the document, checked at once.
     void checkTextsFollowTheDocument() {
-        QCOMPARE(text(ControlId::PaletteNumberView, QAccessible::Value), QString::number(paletteNumber()));
-        QCOMPARE(accessibleOf(control(ControlId::PaletteNumberView))->valueInterface()->currentValue().toInt(),
-                 paletteNumber());
+        QCOMPARE(text(ControlId::PaletteNumberView, QAccessible::Name), QString::number(paletteNumber()));
+        QCOMPARE(text(ControlId::PaletteDownButton, QAccessible::Description), expectedButtonText());
+        QCOMPARE(text(ControlId::PaletteUpButton, QAccessible::Description), expectedButtonText());
         QCOMPARE(text(ControlId::SheetView, QAccessible::Description), expectedSheetText());
+        QCOMPARE(text(ControlId::LeftSwatchView, QAccessible::Name), expectedSwatchName(ControlId::LeftSwatchView));
+        QCOMPARE(text(ControlId::RightSwatchView, QAccessible::Name), expectedSwatchName(ControlId::RightSwatchView));
         QCOMPARE(text(ControlId::LeftSwatchView, QAccessible::Description),
                  expectedSwatchText(ControlId::LeftSwatchView));
         QCOMPARE(text(ControlId::RightSwatchView, QAccessible::Description),
@@ -89,12 +103,13 @@ private:
             return event.type == type && event.object == control(id);
         }));
     }
-    QVariant lastValueSent() {
+    // The text the last change event of this kind for the control carried.
+    QString lastTextSent(QAccessible::Event type, ControlId id) {
         for (auto event = seenEvents().rbegin(); event != seenEvents().rend(); ++event)
-            if (event->type == QAccessible::ValueChanged && event->object == control(ControlId::PaletteNumberView))
-                return event->value;
-        return QVariant();
+            if (event->type == type && event->object == control(id)) return event->text;
+        return QString();
     }
+    QString lastNumberSent() { return lastTextSent(QAccessible::NameChanged, ControlId::PaletteNumberView); }
 
     void clickButton(ControlId id) { QTest::mouseClick(control(id), Qt::LeftButton); }
     void trigger(const QString& menu, const QString& item) {
@@ -135,11 +150,11 @@ private slots:
         QTest::addColumn<ControlId>("id");
         QTest::addColumn<QString>("name");
         QTest::newRow("SheetView") << ControlId::SheetView << "Sheet";
-        QTest::newRow("LeftSwatchView") << ControlId::LeftSwatchView << "Left button colour";
-        QTest::newRow("RightSwatchView") << ControlId::RightSwatchView << "Right button colour";
+        QTest::newRow("LeftSwatchView") << ControlId::LeftSwatchView << "Left button: colour 14";
+        QTest::newRow("RightSwatchView") << ControlId::RightSwatchView << "Right button: colour 15";
         QTest::newRow("PaletteLabel") << ControlId::PaletteLabel << "Palette number:";
         QTest::newRow("PaletteDownButton") << ControlId::PaletteDownButton << "Previous palette";
-        QTest::newRow("PaletteNumberView") << ControlId::PaletteNumberView << "Palette number";
+        QTest::newRow("PaletteNumberView") << ControlId::PaletteNumberView << "1";
         QTest::newRow("PaletteUpButton") << ControlId::PaletteUpButton << "Next palette";
     }
     void controlsHaveTheirNames() {
@@ -149,6 +164,76 @@ private slots:
         QVERIFY(accessible && accessible->isValid());
         QCOMPARE(accessible->text(QAccessible::Name), name);
         QVERIFY(!accessible->state().invisible);
+    }
+
+    // Pictures are images: "frame" is what clients take for a top-level window.
+    void controlsHaveTheirRoles_data() {
+        QTest::addColumn<ControlId>("id");
+        QTest::addColumn<QAccessible::Role>("role");
+        QTest::newRow("SheetView") << ControlId::SheetView << QAccessible::Graphic;
+        QTest::newRow("LeftSwatchView") << ControlId::LeftSwatchView << QAccessible::Graphic;
+        QTest::newRow("RightSwatchView") << ControlId::RightSwatchView << QAccessible::Graphic;
+        QTest::newRow("PaletteLabel") << ControlId::PaletteLabel << QAccessible::StaticText;
+        QTest::newRow("PaletteDownButton") << ControlId::PaletteDownButton << QAccessible::Button;
+        QTest::newRow("PaletteNumberView") << ControlId::PaletteNumberView << QAccessible::StaticText;
+        QTest::newRow("PaletteUpButton") << ControlId::PaletteUpButton << QAccessible::Button;
+    }
+    void controlsHaveTheirRoles() {
+        QFETCH(ControlId, id);
+        QFETCH(QAccessible::Role, role);
+        QCOMPARE(accessibleOf(control(id))->role(), role);
+    }
+
+    // The name people hear, while the application's own name stays the one
+    // the desktop matches windows to menu entries by.
+    void applicationIsNamedByTheTitle() {
+        const QString applicationName = QCoreApplication::applicationName();
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+        QVERIFY(application);
+        QCOMPARE(application->role(), QAccessible::Application);
+        QCOMPARE(application->text(QAccessible::Name), QString("Quillmere Pattern Maker"));
+        QCOMPARE(QCoreApplication::applicationName(), applicationName);
+        QVERIFY(application->indexOfChild(accessibleOf(window_.get())) >= 0);
+    }
+
+    // Shows the number and offers nothing to do: no value to set, no
+    // increase or decrease, no editing, nothing a client's setText changes.
+    void paletteNumberIsReadOnlyText() {
+        QAccessibleInterface* number = accessibleOf(control(ControlId::PaletteNumberView));
+        QVERIFY(number->state().readOnly);
+        QVERIFY(!number->state().focusable);
+        QVERIFY(!number->valueInterface());
+        QVERIFY(!number->editableTextInterface());
+        QAccessibleActionInterface* actions = number->actionInterface();
+        QVERIFY(!actions || actions->actionNames().isEmpty());
+        number->setText(QAccessible::Name, "9");
+        number->setText(QAccessible::Value, "9");
+        QCOMPARE(number->text(QAccessible::Name), QString("1"));
+        QCOMPARE(paletteNumber(), 1);
+    }
+
+    // Clients press the buttons through their action as a key or click does.
+    void paletteButtonsPressThroughTheirAction_data() {
+        QTest::addColumn<ControlId>("button");
+        QTest::addColumn<int>("palette");
+        QTest::newRow("<") << ControlId::PaletteDownButton << 2;
+        QTest::newRow(">") << ControlId::PaletteUpButton << 4;
+    }
+    void paletteButtonsPressThroughTheirAction() {
+        QFETCH(ControlId, button);
+        QFETCH(int, palette);
+        clickButton(ControlId::PaletteUpButton);
+        clickButton(ControlId::PaletteUpButton);
+        QAccessibleInterface* accessible = accessibleOf(control(button));
+        QVERIFY(accessible->state().focusable);
+        QAccessibleActionInterface* actions = accessible->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(paletteNumber(), palette);
+        checkTextsFollowTheDocument();
+        actions->doAction(QAccessibleActionInterface::setFocusAction());
+        QTRY_VERIFY(accessibleOf(control(button))->state().focused);
     }
 
     void labelNamesThePaletteNumber() {
@@ -176,35 +261,61 @@ private slots:
     void sheetIsOneControlWithoutCells() { QCOMPARE(accessibleOf(control(ControlId::SheetView))->childCount(), 0); }
 
     void startShowsPaletteOneAndTheDefaultColours() {
-        QCOMPARE(accessibleOf(control(ControlId::PaletteNumberView))->role(), QAccessible::StaticText);
-        QCOMPARE(text(ControlId::PaletteNumberView, QAccessible::Value), QString("1"));
+        QCOMPARE(text(ControlId::PaletteNumberView, QAccessible::Name), QString("1"));
+        QCOMPARE(text(ControlId::PaletteDownButton, QAccessible::Description), QString("Palette 1 of 16"));
+        QCOMPARE(text(ControlId::PaletteUpButton, QAccessible::Description), QString("Palette 1 of 16"));
         QCOMPARE(text(ControlId::SheetView, QAccessible::Description), QString("32 x 32 pattern in palette 1"));
         QCOMPARE(text(ControlId::LeftSwatchView, QAccessible::Description), QString("Colour 14, #000021"));
         QCOMPARE(text(ControlId::RightSwatchView, QAccessible::Description), QString("Colour 15, #FFFFFF"));
-        QAccessibleValueInterface* value = accessibleOf(control(ControlId::PaletteNumberView))->valueInterface();
-        QVERIFY(value);
-        QCOMPARE(value->minimumValue().toInt(), 1);
-        QCOMPARE(value->maximumValue().toInt(), 16);
     }
 
+    // Each change event already carries the new text, as clients read it at
+    // once and keep it until the next event.
     void paletteStepsAnnounceTheNewNumber() {
         clickButton(ControlId::PaletteUpButton);
         clickButton(ControlId::PaletteUpButton);
         QCOMPARE(paletteNumber(), 3);
-        QCOMPARE(eventCount(QAccessible::ValueChanged, ControlId::PaletteNumberView), 2);
-        QCOMPARE(lastValueSent().toInt(), 3);
-        QVERIFY(eventCount(QAccessible::DescriptionChanged, ControlId::SheetView) >= 2);
+        QCOMPARE(eventCount(QAccessible::NameChanged, ControlId::PaletteNumberView), 2);
+        QCOMPARE(lastNumberSent(), QString("3"));
+        for (const ControlId button : {ControlId::PaletteDownButton, ControlId::PaletteUpButton}) {
+            QCOMPARE(eventCount(QAccessible::DescriptionChanged, button), 2);
+            QCOMPARE(lastTextSent(QAccessible::DescriptionChanged, button), QString("Palette 3 of 16"));
+        }
+        QCOMPARE(eventCount(QAccessible::DescriptionChanged, ControlId::SheetView), 2);
+        QCOMPARE(lastTextSent(QAccessible::DescriptionChanged, ControlId::SheetView), expectedSheetText());
+        QCOMPARE(lastTextSent(QAccessible::DescriptionChanged, ControlId::LeftSwatchView),
+                 expectedSwatchText(ControlId::LeftSwatchView));
         checkTextsFollowTheDocument();
 
         clickButton(ControlId::PaletteDownButton);
-        QCOMPARE(lastValueSent().toInt(), 2);
+        QCOMPARE(lastNumberSent(), QString("2"));
+        QCOMPARE(lastTextSent(QAccessible::DescriptionChanged, ControlId::PaletteUpButton), QString("Palette 2 of 16"));
         checkTextsFollowTheDocument();
     }
 
     void stepsPastTheEndsAnnounceNothing() {
         clickButton(ControlId::PaletteDownButton);  // already at 1
-        QCOMPARE(eventCount(QAccessible::ValueChanged, ControlId::PaletteNumberView), 0);
-        QCOMPARE(text(ControlId::PaletteNumberView, QAccessible::Value), QString("1"));
+        QCOMPARE(eventCount(QAccessible::NameChanged, ControlId::PaletteNumberView), 0);
+        QCOMPARE(eventCount(QAccessible::DescriptionChanged, ControlId::PaletteDownButton), 0);
+        QCOMPARE(text(ControlId::PaletteNumberView, QAccessible::Name), QString("1"));
+    }
+
+    // With no client listening nothing is sent, and whatever changed in the
+    // meantime reads right as soon as a client asks.
+    void textsAreRightWhenReadAfterChangesNobodyHeard() {
+        QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        platform->setActive(false);
+        clickButton(ControlId::PaletteUpButton);
+        QTest::mouseClick(control(ControlId::SheetView), Qt::LeftButton, Qt::NoModifier, colourChipPoint(6));
+        QTest::mouseClick(control(ControlId::SheetView), Qt::RightButton, Qt::NoModifier, colourChipPoint(2));
+        clickButton(ControlId::PaletteUpButton);
+        const std::size_t heard = seenEvents().size();
+        platform->setActive(true);
+        QCOMPARE(heard, std::size_t{0});
+        QCOMPARE(paletteNumber(), 3);
+        QCOMPARE(text(ControlId::LeftSwatchView, QAccessible::Name), QString("Left button: colour 6"));
+        QCOMPARE(text(ControlId::RightSwatchView, QAccessible::Name), QString("Right button: colour 2"));
+        checkTextsFollowTheDocument();
     }
 
     void colourPickDescribesOnlyItsSwatch_data() {
@@ -224,7 +335,10 @@ private slots:
         QTest::mouseClick(control(ControlId::SheetView), button, Qt::NoModifier, colourChipPoint(3));
         QVERIFY(text(picked, QAccessible::Description).startsWith("Colour 3, #"));
         QCOMPARE(eventCount(QAccessible::DescriptionChanged, picked), 1);
+        QCOMPARE(eventCount(QAccessible::NameChanged, picked), 1);
+        QVERIFY(lastTextSent(QAccessible::NameChanged, picked).endsWith(" button: colour 3"));
         QCOMPARE(eventCount(QAccessible::DescriptionChanged, other), 0);
+        QCOMPARE(eventCount(QAccessible::NameChanged, other), 0);
         QCOMPARE(text(other, QAccessible::Description), otherBefore);
         checkTextsFollowTheDocument();
 
@@ -239,7 +353,8 @@ private slots:
         QTest::mouseClick(control(ControlId::SheetView), Qt::LeftButton, Qt::NoModifier, colourChipPoint(5));
         seenEvents().clear();
         newPattern();
-        QCOMPARE(lastValueSent().toInt(), 1);
+        QCOMPARE(lastNumberSent(), QString("1"));
+        QCOMPARE(lastTextSent(QAccessible::NameChanged, ControlId::LeftSwatchView), QString("Left button: colour 14"));
         QVERIFY(eventCount(QAccessible::DescriptionChanged, ControlId::SheetView) >= 1);
         QVERIFY(eventCount(QAccessible::DescriptionChanged, ControlId::LeftSwatchView) >= 1);
         QCOMPARE(text(ControlId::SheetView, QAccessible::Description), QString("32 x 32 pattern in palette 1"));
@@ -260,7 +375,8 @@ private slots:
 
         load(path);
         QCOMPARE(paletteNumber(), 7);
-        QCOMPARE(lastValueSent().toInt(), 7);
+        QCOMPARE(lastNumberSent(), QString("7"));
+        QCOMPARE(lastTextSent(QAccessible::DescriptionChanged, ControlId::PaletteUpButton), QString("Palette 7 of 16"));
         QCOMPARE(text(ControlId::SheetView, QAccessible::Description), QString("32 x 32 pattern in palette 7"));
         QVERIFY(text(ControlId::RightSwatchView, QAccessible::Description).startsWith("Colour 9, #"));
         checkTextsFollowTheDocument();

@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -17,10 +18,12 @@
 #include <QtTest>
 #include <memory>
 
+#include "artwork.h"
 #include "editor_window.h"
 #include "file_dialogs.h"
 #include "fitted_font.h"
 #include "name_icon_provider.h"
+#include "png_decoder.h"
 #include "sheet_geometry.h"
 #include "window_placement.h"
 #include "window_test_support.h"
@@ -277,6 +280,25 @@ private slots:
 
     // What the window manager is handed: a fixed size and no maximise
     // function or button, on the platform window itself.
+    // The icon is converted again for every window and message box that
+    // shows it, long after start-up: its pixels must be its own.
+    void windowIconShowsTheBuiltInPictures_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("16 px") << 16;
+        QTest::newRow("32 px") << 32;
+    }
+    void windowIconShowsTheBuiltInPictures() {
+        QFETCH(int, size);
+        const PngBytes png = iconPng(size);
+        const std::optional<Picture> expected = decodePngBytes(png.data, png.size);
+        QVERIFY(expected);
+        const QImage shown =
+            window_->windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), QSize(expected->width, expected->height));
+        for (int y = 0; y < expected->height; ++y)
+            for (int x = 0; x < expected->width; ++x) QCOMPARE(shown.pixel(x, y), QRgb(expected->row(y)[x]));
+    }
+
     void platformWindowAsksForAFixedSizeAndNoMaximising() {
         const QWindow* platformWindow = window_->windowHandle();
         QVERIFY(platformWindow);
@@ -330,7 +352,8 @@ private slots:
         QCOMPARE(widget->parentWidget(), window_->centralWidget());
         QCOMPARE(widget->geometry(), rect);
         QCOMPARE(widget->focusPolicy(), takesFocus ? Qt::StrongFocus : Qt::NoFocus);
-        QVERIFY(!widget->accessibleName().isEmpty());
+        // Some names follow the document, so the accessible interface gives them.
+        QVERIFY(!QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).isEmpty());
     }
 
     void controlsAreCreatedInIdOrderAndShowTheirTexts() {

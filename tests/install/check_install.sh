@@ -72,6 +72,27 @@ check_catalogue() {
     { echo "cached icon is not 64x64"; return 1; }
 }
 
+# The file type as the desktop's MIME database compiles it: the dialog's
+# label as its comment and an icon the installed tree holds. No application
+# opens such files (the program takes no command line), so neither the menu
+# entry nor the AppStream data may claim the type.
+check_mime() {
+  local root="$1" mime="$scratch/mime" compiled icon
+  rm -rf "$mime"
+  mkdir -p "$mime/packages"
+  cp "$root/usr/share/mime/packages/org.quillmere.PatternMaker.xml" "$mime/packages/"
+  update-mime-database "$mime" >/dev/null || { echo "update-mime-database refused the file type"; return 1; }
+  compiled="$mime/application/x-quillmere-pattern.xml"
+  grep -q "<comment>Quillmere Pattern</comment>" "$compiled" ||
+    { echo "the file type's comment is not \"Quillmere Pattern\""; return 1; }
+  icon=$(sed -n 's/.*<icon name="\([^"]*\)".*/\1/p' "$compiled")
+  [ -n "$icon" ] && [ -f "$root/usr/share/icons/hicolor/48x48/apps/$icon.png" ] ||
+    { echo "the file type's icon ${icon:-(none)} is not installed"; return 1; }
+  ! grep -q 'x-quillmere-pattern' "$root/usr/share/metainfo/org.quillmere.PatternMaker.metainfo.xml" \
+    "$root/usr/share/applications/org.quillmere.PatternMaker.desktop" ||
+    { echo "the program claims a file type it does not open"; return 1; }
+}
+
 # The class part of the window's WM_CLASS against the entry's StartupWMClass,
 # on a virtual X server of its own.
 check_window_class() {
@@ -97,6 +118,7 @@ check_window_class() {
 cmake --install "$build" --prefix "$scratch/installed/usr" >/dev/null
 check_root "$scratch/installed"
 check_catalogue "$scratch/installed"
+check_mime "$scratch/installed"
 check_window_class "$scratch/installed"
 
 (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null)

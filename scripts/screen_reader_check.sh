@@ -1,0 +1,98 @@
+#!/bin/bash
+# Runs the built editor with the Orca screen reader on Xvfb, in a D-Bus session
+# with the accessibility bus, and checks what a blind user hears. Speech goes
+# through speech-dispatcher to an output module that writes each utterance to
+# a file, so no sound device is needed. The editor starts before Orca, as when
+# the screen reader is turned on later. Then, as a user does: Tab to ">",
+# Space, where-am-I (keypad Enter), and flat review of the current line
+# (keypad 8) and of the line above it (keypad 7), the swatches' line. Fails
+# unless the speech holds the new palette number and both brush colour
+# numbers, or unless the accessibility bus lists the program by its name.
+# Usage: scripts/screen_reader_check.sh [editor-binary]
+#   editor-binary  defaults to build/app/quillmere-pattern-maker
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$ROOT/scripts/setup.sh"
+
+EDITOR_BINARY="${1:-$ROOT/build/app/quillmere-pattern-maker}"
+[ -x "$EDITOR_BINARY" ] || { echo "screen_reader_check.sh: no editor at $EDITOR_BINARY; build it first" >&2; exit 1; }
+
+ensure_packages orca speech-dispatcher python3-speechd at-spi2-core dbus-daemon xvfb openbox x11-utils xdotool
+
+work=$(mktemp -d)
+DESKTOP_PIDS=()
+trap 'stop_desktop; rm -rf "$work"' EXIT
+
+# A home of its own: settings, sockets and the speech file stay in $work.
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
+export XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" GSETTINGS_BACKEND=memory
+mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher/modules" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+speech="$work/speech.txt"
+: >"$speech"
+
+# The capture module: the generic module runs this command for each utterance.
+# Modules open a sound device even so: ALSA's null device swallows sound.
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<EOF
+AddModule "capture" "sd_generic" "capture.conf"
+DefaultModule capture
+LanguageDefaultModule "en" "capture"
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+EOF
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/modules/capture.conf" <<EOF
+GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >> $speech"
+GenericLanguage "en" "en" "utf-8"
+AddVoice "en" "MALE1" "capture"
+EOF
+
+start_desktop "$work"
+speech-dispatcher --run-daemon --timeout 0 --pid-file "$work/speechd.pid" >"$work/speechd.log" 2>&1 ||
+  { cat "$work/speechd.log" >&2; echo "screen_reader_check.sh: speech-dispatcher did not start" >&2; exit 1; }
+wait_for test -s "$work/speechd.pid"
+DESKTOP_PIDS+=("$(cat "$work/speechd.pid")")
+
+QT_QPA_PLATFORM=xcb "$EDITOR_BINARY" >"$work/editor.log" 2>&1 &
+DESKTOP_PIDS+=($!)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quillmere Pattern Maker$' | head -n 1) || true
+[ -n "$window" ] || { echo "screen_reader_check.sh: the editor's window did not appear" >&2; exit 1; }
+
+orca --replace --debug-file="$work/orca.debug" >"$work/orca.log" 2>&1 &
+DESKTOP_PIDS+=($!)
+# Orca greets the user once it is ready for keys.
+wait_for grep -q . "$speech" || { cat "$work/orca.log" >&2; echo "screen_reader_check.sh: Orca said nothing" >&2; exit 1; }
+
+# Each step: the keys, then a pause longer than Orca's double-press time, so
+# that every key counts once; the speech of each step goes under its title.
+step() {
+  local title="$1"
+  shift
+  echo "== $title" >>"$speech"
+  xdotool "$@"
+  sleep 1.5
+}
+xdotool windowactivate --sync "$window"
+sleep 1
+: >"$speech"
+step "Tab" key Tab
+step "Space" key space
+step "where am I" key KP_Enter
+step "flat review, current line" key KP_Up
+step "flat review, line above" key KP_Home
+
+echo "screen_reader_check.sh: what Orca said:"
+sed 's/^/  /' "$speech"
+
+# The window gives "<" the focus, so Tab reaches ">" and the palette is 2
+# after Space. Palette 1's brushes are colours 14 and 15.
+failures=0
+# The application as the accessibility bus lists it to screen readers (with
+# the Python bindings Orca itself uses).
+applications=$(/usr/bin/python3 -c 'import pyatspi; print("\n".join(a.name for a in pyatspi.Registry.getDesktop(0) if a))')
+grep -qx "Quillmere Pattern Maker" <<<"$applications" ||
+  { echo "screen_reader_check.sh: no application \"Quillmere Pattern Maker\" on the bus, only:" $applications >&2; failures=1; }
+for heard in "Palette 2 of 16" "colour 14" "colour 15"; do
+  grep -qi -- "$heard" "$speech" || { echo "screen_reader_check.sh: Orca never said \"$heard\"" >&2; failures=$((failures + 1)); }
+done
+[ "$failures" -eq 0 ] && echo "screen_reader_check.sh: Orca speaks the palette and both brush colours"
+exit "$failures"
