@@ -185,7 +185,7 @@ case "${1:-all}" in
       "$ROOT/tests/windows/system_dlls.txt"
     bash "$ROOT/tests/windows/security_flags_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip
     bash "$ROOT/tests/windows/smoke_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip \
-      "$BUILD/project/tests/windows/sheet_on_screen.exe"
+      "$BUILD/project/tests/windows/sheet_on_screen.exe" "$BUILD/project/tests/windows/window_rect.exe"
     bash "$ROOT/tests/windows/save_dialog_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip
     bash "$ROOT/tests/windows/installer_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.exe \
       "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/project/CMakeCache.txt")" "$ROOT/art/png/icon.ico"

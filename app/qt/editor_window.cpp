@@ -20,6 +20,7 @@
 #include "control_accessibility.h"
 #include "file_dialogs.h"
 #include "fitted_font.h"
+#include "outer_frame.h"
 #include "palette_number_view.h"
 #include "picture_view.h"
 #include "png_decoder.h"
@@ -231,9 +232,11 @@ void EditorWindow::menuChoice(MenuItem item) {
 
 void EditorWindow::centreOnScreen() {
     const QRect screen = this->screen()->geometry();
-    const QSize outer = frameGeometry().size();
-    move(screen.x() + centredStart(screen.width(), outer.width()),
-         screen.y() + centredStart(screen.height(), outer.height()));
+    const QRect outer = outerFrame(*this);
+    const QPoint centred(screen.x() + centredStart(screen.width(), outer.width()),
+                         screen.y() + centredStart(screen.height(), outer.height()));
+    // move() places Qt's idea of the frame; it is moved by what the real one lacks.
+    move(pos() + centred - outer.topLeft());
 }
 
 void EditorWindow::showCentred() {
@@ -268,8 +271,9 @@ void EditorWindow::setPaletteNumberText(const std::string& text) {
 }
 
 void EditorWindow::announce(ControlId id, QAccessible::Event change) {
-    // Costs next to nothing while no client listens: Qt drops the event
-    // before anything asks for the text.
+    // Nothing is sent while no client listens. Qt 6.4 dropped such an event
+    // itself; later versions hand it on to an installed handler all the same.
+    if (!QAccessible::isActive()) return;
     QAccessibleEvent event(control(id), change);
     QAccessible::updateAccessibility(&event);
 }

@@ -76,10 +76,9 @@ public:
         do {
             askAgain_ = false;
             const bool accepted = exec() == Accepted;
-            const QString chosen = chosen_.isEmpty() ? selectedFiles().value(0) : chosen_;
-            if (accepted && !chosen.isEmpty()) {
-                // Qt names files with "/"; messages show them as the platform does.
-                const QString path = QDir::toNativeSeparators(chosen);
+            // Qt names files with "/"; messages show them as the platform does.
+            const QString path = QDir::toNativeSeparators(chosen_.isEmpty() ? selectedFiles().value(0) : chosen_);
+            if (accepted && !path.isEmpty()) {
                 folder_ = QFileInfo(path).absolutePath();
                 return SaveChoice{path.toStdString(), entryOf(selectedNameFilter())};
             }

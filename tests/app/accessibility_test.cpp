@@ -309,9 +309,13 @@ private slots:
         QTest::mouseClick(control(ControlId::SheetView), Qt::LeftButton, Qt::NoModifier, colourChipPoint(6));
         QTest::mouseClick(control(ControlId::SheetView), Qt::RightButton, Qt::NoModifier, colourChipPoint(2));
         clickButton(ControlId::PaletteUpButton);
-        const std::size_t heard = seenEvents().size();
+        // The editor's own announcements; Qt 6.8 reports a button's presses
+        // itself whether or not a client listens.
+        const auto heard = std::count_if(seenEvents().begin(), seenEvents().end(), [](const SeenEvent& event) {
+            return event.type == QAccessible::NameChanged || event.type == QAccessible::DescriptionChanged;
+        });
         platform->setActive(true);
-        QCOMPARE(heard, std::size_t{0});
+        QCOMPARE(heard, 0);
         QCOMPARE(paletteNumber(), 3);
         QCOMPARE(text(ControlId::LeftSwatchView, QAccessible::Name), QString("Left button: colour 6"));
         QCOMPARE(text(ControlId::RightSwatchView, QAccessible::Name), QString("Right button: colour 2"));

@@ -97,8 +97,8 @@ struct SeenDialog {
     QString defaultSuffix;
     bool confirmsOverwrite = true;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
-    QString directory;         // where it opened
     bool typesByName = false;  // file types are judged by name, never by reading the file
+    QString directory;         // where it opened
 };
 
 // The entry the dialog names as selected: by its label alone (Qt 6.4 when
@@ -131,8 +131,8 @@ ModalAnswerer::Answer typeInFileDialog(const QString& directory, int filterIndex
                 dialog->defaultSuffix(),
                 !dialog->testOption(QFileDialog::DontConfirmOverwrite),
                 dialog->acceptMode(),
-                dialog->directory().absolutePath(),
-                dynamic_cast<const NameIconProvider*>(dialog->iconProvider()) != nullptr};
+                dynamic_cast<const NameIconProvider*>(dialog->iconProvider()) != nullptr,
+                dialog->directory().absolutePath()};
         dialog->setDirectory(directory);
         if (filterIndex >= 0) dialog->selectNameFilter(seen.filters.value(filterIndex));
         nameEdit->setText(name);
@@ -906,7 +906,8 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         for (const char* first : {"Save", "Load"})
-            for (const char* second : {"Save", "Load"}) QTest::addRow("%s, then %s", first, second) << first << second;
+            for (const char* second : {"Save", "Load"})
+                QTest::addRow("%s, then %s", first, second) << first << second;
     }
     void fileDialogsOpenWhereTheLastChosenFileLay() {
         QFETCH(QString, first);

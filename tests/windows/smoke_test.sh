@@ -1,13 +1,14 @@
 #!/bin/bash
 # Runs the packed Windows program under Wine on a virtual screen, as a user
-# would: it must show the start-up sheet pixel for pixel, paint a cell on a
-# click, step the palette with ">", and end with status 0 after File > Close
-# answered Yes.
-# Usage: smoke_test.sh <package.zip> <sheet_on_screen.exe>
-# Wine's settings (WINEPREFIX, WINEPATH for sheet_on_screen.exe) come from the caller.
+# would: its window must be centred as Windows measures it, show the
+# start-up sheet pixel for pixel, paint a cell on a click, step the palette
+# with ">", and end with status 0 after File > Close answered Yes.
+# Usage: smoke_test.sh <package.zip> <sheet_on_screen.exe> <window_rect.exe>
+# Wine's settings (WINEPREFIX, WINEPATH for the two helpers) come from the caller.
 set -euo pipefail
 PACKAGE="$1"
 FINDER="$2"
+RULER="$3"
 
 source "$(dirname "$0")/../../scripts/setup.sh"
 
@@ -55,6 +56,14 @@ sheet_after() {
 
 read -r sheet_x sheet_y cell_x cell_y < <(sheet_after) || fail "the start-up sheet is not on the screen"
 echo "start-up sheet shown at $sheet_x,$sheet_y"
+
+# Centred: each start is half the screen less half the outer length, the
+# halves truncated on their own.
+read -r left top width height screen_width screen_height < <(wine "$RULER" 'Quillmere Pattern Maker' | tr -d '\r') ||
+  fail "Windows knows no window of that title"
+centred="$((screen_width / 2 - width / 2)) $((screen_height / 2 - height / 2))"
+[ "$left $top" = "$centred" ] || fail "the ${width}x$height window lies at $left,$top, not at $centred"
+echo "window centred at $left,$top"
 
 xdotool mousemove "$cell_x" "$cell_y" click 1
 sheet_after cell >/dev/null || fail "the click did not paint the cell"
