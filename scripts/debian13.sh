@@ -83,18 +83,19 @@ in_root() {
 }
 
 # Takes the shared lock, or the exclusive one while the root is missing or
-# lacks one of the packages, then hands the shared one on to the caller.
+# lacks one of the project's packages, then hands the shared one on to the
+# caller.
 prepare_root() {
   mkdir -p "$CACHE"
   exec 9>"$LOCK"
   flock -s 9
-  if [ -d "$TARGET" ] && [ -z "$(DPKG_ADMINDIR="$TARGET/var/lib/dpkg" missing_packages "${PACKAGES[@]}" "$@")" ]; then
+  if [ -d "$TARGET" ] && [ -z "$(DPKG_ADMINDIR="$TARGET/var/lib/dpkg" missing_packages "${PACKAGES[@]}")" ]; then
     return 0
   fi
   flock -u 9
   flock -x 9
   make_root
-  in_root /bin/bash -c 'source scripts/setup.sh && ensure_packages "$@"' _ "$@"
+  in_root /bin/bash -c 'source scripts/setup.sh && ensure_packages'
   flock -s 9
 }
 

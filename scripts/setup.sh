@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-private-dev
   dpkg-dev desktop-file-utils appstream appstream-compose lintian devscripts file shared-mime-info xvfb x11-utils
+  python3 qt6-gtk-platformtheme libgtk-3-dev xdotool
 )
 
 missing_packages() {
@@ -19,16 +20,36 @@ missing_packages() {
   done
 }
 
+# apt-get that waits for a busy apt instead of failing at once: on a fresh
+# machine unattended upgrades hold apt's locks for minutes. It waits up to
+# QPM_APT_LOCK_WAIT seconds (15 minutes by default). Installing waits inside
+# apt-get for dpkg's locks (DPkg::Lock::Timeout); that option does not cover
+# the lock on the package lists that apt-get update takes, so a run that a
+# lock stopped is tried again.
+apt_get() {
+  local sudo="" errors status wait="${QPM_APT_LOCK_WAIT:-900}"
+  local deadline=$((SECONDS + wait))
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  errors=$(mktemp)
+  while :; do
+    status=0
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout="$wait" "$@" 2>"$errors" || status=$?
+    [ "$status" -ne 0 ] && grep -q "Could not get lock" "$errors" && [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 1
+  done
+  cat "$errors" >&2
+  rm -f "$errors"
+  return "$status"
+}
+
 # Installs only what is not there yet, so a second run asks apt nothing.
 ensure_packages() {
   local missing
   missing=$(missing_packages "${PACKAGES[@]}" "$@")
   [ -z "$missing" ] && return 0
   echo "Installing: $missing"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
   # shellcheck disable=SC2086
-  $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+  apt_get update -qq && apt_get install -y -qq --no-install-recommends $missing
 }
 
 build_project() {
@@ -40,32 +61,26 @@ build_project() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
-# Starts Xvfb with one 1024x768 screen on the first display number that no X
-# server holds, exports DISPLAY, sets XVFB_PID and returns once it answers
-# (xdotool must be installed). A server that another run started on the same
-# number a moment earlier makes ours end; the next number is tried then.
+# Starts Xvfb with one 1024x768 screen on a display number that the server
+# itself finds free, exports DISPLAY, sets XVFB_PID and returns once it
+# answers (xdotool must be installed). The server's own choice also sees the
+# displays of other mount namespaces (a chroot, another user's /tmp): they
+# share the abstract socket names, which a look at /tmp/.X11-unix misses.
 start_xvfb() {
-  local display=99 _ attempt
-  for attempt in $(seq 20); do
-    # The abstract socket counts too: a server in a chroot, with a /tmp of its
-    # own, shares it with the host's, and clients would reach the other one.
-    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] ||
-      grep -q "@/tmp/.X11-unix/X$display\$" /proc/net/unix 2>/dev/null; do
-      display=$((display + 1))
-    done
-    export DISPLAY=":$display"
-    Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 100); do
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      xdotool getmouselocation >/dev/null 2>&1 && return 0
-      sleep 0.1
-    done
-    kill "$XVFB_PID" 2>/dev/null || true
-    display=$((display + 1))
+  local display_file _
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
   done
-  echo "Xvfb did not start" >&2
-  return 1
+  export DISPLAY=":$(cat "$display_file")"
+  rm -f "$display_file"
+  for _ in $(seq 100); do
+    xdotool getmouselocation >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
 }
 
 # Waits until a window of exactly this title is shown, or with "gone" until

@@ -58,7 +58,7 @@ class FileDialog : private NameIcons, public QFileDialog {
 public:
     FileDialog(QWidget* parent, AcceptMode mode, const std::string& title, const QStringList& filters, int filterIndex,
                const std::string& initialName, QString& folder)
-        : QFileDialog(parent, fromUtf8(title)), filters_(filters), folder_(folder) {
+        : QFileDialog(parent, fromUtf8(title)), filters_(filters), folder_(folder), chosenEntry_(filterIndex) {
         setAcceptMode(mode);
         // Both dialogs take names of files that do not exist yet: Load says
         // nothing about them and Save creates them.
@@ -80,7 +80,7 @@ public:
             const QString path = QDir::toNativeSeparators(chosen_.isEmpty() ? selectedFiles().value(0) : chosen_);
             if (accepted && !path.isEmpty()) {
                 folder_ = QFileInfo(path).absolutePath();
-                return SaveChoice{path.toStdString(), entryOf(selectedNameFilter())};
+                return SaveChoice{path.toStdString(), chosenEntry()};
             }
         } while (askAgain_);
         return SaveChoice{};
@@ -109,9 +109,8 @@ protected:
         auto* model = findChild<QFileSystemModel*>();
         auto* nameEdit = findChild<QLineEdit*>("fileNameEdit");
         if (!model || !nameEdit) {
-            // A platform dialog has closed itself already: it is shown anew,
-            // with the refused name in its directory.
-            selectFile(files.constFirst());
+            // A platform dialog has closed itself already: it is shown anew.
+            prepareShowingAgain(files.constFirst());
             askAgain_ = true;
             done(Rejected);
             return;
@@ -161,8 +160,29 @@ private:
         return type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::Wheel;
     }
 
-    // Qt's own dialog names the selected entry by its label alone when it
-    // shows only labels; platform dialogs name it in full.
+    // A platform dialog starts its type list afresh at each showing, from
+    // the type it was handed. It is shown again with the refused name in its
+    // directory and the type that was chosen; a wildcard gets an entry of its
+    // own for that showing, selected, so that the listing shows what it
+    // matches. While that entry is selected the chosen type still applies.
+    void prepareShowingAgain(const QString& refused) {
+        chosenEntry_ = chosenEntry();
+        const QString name = QFileInfo(refused).fileName();
+        QStringList filters = filters_;
+        if (holdsWildcard(name)) filters << QString("%1 (%1)").arg(name);
+        setNameFilters(filters);
+        selectNameFilter(holdsWildcard(name) ? filters.constLast() : filters.value(chosenEntry_));
+        selectFile(refused);
+    }
+
+    int chosenEntry() const {
+        const int entry = entryOf(selectedNameFilter());
+        return entry >= 0 ? entry : chosenEntry_;
+    }
+
+    // Qt 6.4's own dialog names the selected entry by its label alone when
+    // it shows only labels; later versions and platform dialogs name it in
+    // full.
     int entryOf(const QString& selectedFilter) const {
         for (int entry = 0; entry < filters_.size(); ++entry) {
             const QString& filter = filters_[entry];
@@ -173,6 +193,7 @@ private:
 
     QStringList filters_;
     QString& folder_;
+    int chosenEntry_;  // the type that applies while a wildcard's own entry is selected
     QString chosen_;
     bool askAgain_ = false;
     QComboBox* typeList_ = nullptr;

@@ -245,7 +245,7 @@ private slots:
         window_ = std::make_unique<EditorWindow>();
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        QApplication::setActiveWindow(window_.get());
+        window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
     void cleanup() { window_.reset(); }

@@ -1,0 +1,219 @@
+// GTK's headers first: they name members "signals", which Qt makes a keyword.
+#include <gtk/gtk.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "editor_window.h"
+#include "window_test_support.h"
+
+// The editor's Save through GTK's file chooser, as Qt's GTK platform theme
+// shows it on a GNOME desktop, on an X server. Return is a real key press;
+// the type is picked through GTK's own interface, as the chooser's type list
+// does on a click (on a screen without a window manager the list lies off
+// the screen's edge).
+namespace {
+
+// The file chooser shown at the moment, or null.
+GtkWidget* shownChooser() {
+    GtkWidget* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next) {
+        auto* widget = static_cast<GtkWidget*>(item->data);
+        if (GTK_IS_FILE_CHOOSER_DIALOG(widget) && gtk_widget_get_visible(widget)) found = widget;
+    }
+    g_list_free(windows);
+    return found;
+}
+
+QStringList filterNames(GtkWidget* chooser) {
+    QStringList names;
+    GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(chooser));
+    for (GSList* item = filters; item; item = item->next)
+        names << QString::fromUtf8(gtk_file_filter_get_name(static_cast<GtkFileFilter*>(item->data))).trimmed();
+    g_slist_free(filters);
+    return names;
+}
+
+// Picks the type list's entry, as the chooser's list does when clicked.
+void pickType(GtkWidget* chooser, int entry) {
+    GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(chooser));
+    if (auto* filter = static_cast<GtkFileFilter*>(g_slist_nth_data(filters, entry)))
+        gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), filter);
+    g_slist_free(filters);
+}
+
+QString currentTypeName(GtkWidget* chooser) {
+    GtkFileFilter* filter = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser));
+    return filter ? QString::fromUtf8(gtk_file_filter_get_name(filter)).trimmed() : QString();
+}
+
+// The names of the directory that the chooser's current type lets its
+// listing show.
+QStringList listedNames(GtkWidget* chooser, const QString& directory) {
+    GtkFileFilter* filter = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser));
+    QStringList names;
+    for (const QString& name : QDir(directory).entryList(QDir::Files, QDir::Name)) {
+        const QByteArray utf8 = name.toUtf8();
+        const QByteArray path = QDir(directory).filePath(name).toUtf8();
+        GtkFileFilterInfo info{};
+        info.contains = GtkFileFilterFlags(GTK_FILE_FILTER_DISPLAY_NAME | GTK_FILE_FILTER_FILENAME);
+        info.display_name = utf8.constData();
+        info.filename = path.constData();
+        if (!filter || gtk_file_filter_filter(filter, &info)) names << name;
+    }
+    return names;
+}
+
+// Puts the name into the chooser's name field and presses Return there
+// with an X key event, as a user does. (Typed key by key, the name would
+// open GTK's completion list, which takes the Return.)
+void saveAs(GtkWidget* chooser, const QString& name) {
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.toUtf8().constData());
+    const QString title = QString::fromUtf8(gtk_window_get_title(GTK_WINDOW(chooser)));
+    QProcess::startDetached(
+        "xdotool", {"search", "--sync", "--onlyvisible", "--name", title, "windowfocus", "--sync", "key", "Return"});
+}
+
+// Runs one step for each showing of the chooser, in order, each once the
+// chooser is shown anew; notes how many showings there were. A showing is
+// counted by GTK's "show" signal: the chooser may be hidden and shown again
+// between two looks.
+class ChooserSteps {
+public:
+    using Step = std::function<void(GtkWidget* chooser)>;
+    explicit ChooserSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            // Qt's own dialog in its place: the theme is missing. It is
+            // closed, and no showing of the chooser is counted.
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->isVisible() && modal->findChild<QWidget*>("fileNameEdit")) {
+                static_cast<QDialog*>(modal)->reject();
+                return;
+            }
+            GtkWidget* chooser = shownChooser();
+            if (!chooser) return;
+            if (chooser != watched_) {
+                watched_ = chooser;
+                g_object_add_weak_pointer(G_OBJECT(chooser), reinterpret_cast<gpointer*>(&watched_));
+                g_signal_connect_swapped(chooser, "show", G_CALLBACK(+[](std::size_t* shown) { ++*shown; }), &shown_);
+                ++shown_;  // shown before it was watched
+            }
+            if (handled_ < shown_ && handled_ < steps_.size()) steps_[handled_++](chooser);
+        });
+        timer_.start(20);
+    }
+    ~ChooserSteps() {
+        if (!watched_) return;  // destroyed with its dialog
+        g_signal_handlers_disconnect_by_data(watched_, &shown_);
+        g_object_remove_weak_pointer(G_OBJECT(watched_), reinterpret_cast<gpointer*>(&watched_));
+    }
+    std::size_t shown() const { return shown_; }
+
+private:
+    std::vector<Step> steps_;
+    std::size_t shown_ = 0;
+    std::size_t handled_ = 0;
+    GtkWidget* watched_ = nullptr;
+    QTimer timer_;
+};
+
+}  // namespace
+
+class GtkDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A wildcard closes GTK's chooser, which is shown again: with the
+    // wildcard's own type entry selected, so that it lists what the wildcard
+    // matches, and with the type the user had picked still the one that
+    // completes the name typed next, unless another is picked then.
+    void wildcardShowsTheChooserAgainAndKeepsTheChosenType_data() {
+        QTest::addColumn<int>("picked");  // before typing the wildcard
+        QTest::addColumn<bool>("typedFirst");
+        QTest::addColumn<QString>("wildcard");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<int>("pickedAgain");  // -1: none
+        QTest::addColumn<QString>("written");
+        const struct {
+            const char* row;
+            int picked;
+            const char* wildcard;
+            QStringList listed;
+            int pickedAgain;
+            const char* written;
+        } cases[] = {
+            {"All files, *.png", 2, "*.png", {"a.png", "b.png"}, -1, "picture"},
+            {"Portable Network Graphic, a*", 1, "a*", {"a.png", "a.qmpattern"}, -1, "picture.png"},
+            {"Quillmere Pattern, b.*", 0, "b.*", {"b.png"}, -1, "picture.qmpattern"},
+            {"All files, *.png, then Portable Network Graphic", 2, "*.png", {"a.png", "b.png"}, 1, "picture.png"},
+        };
+        for (const auto& c : cases)
+            for (const bool typedFirst : {false, true})
+                QTest::addRow("%s, %s", c.row, typedFirst ? "typed first" : "type first")
+                    << c.picked << typedFirst << QString(c.wildcard) << c.listed << c.pickedAgain << QString(c.written);
+    }
+    void wildcardShowsTheChooserAgainAndKeepsTheChosenType() {
+        QFETCH(int, picked);
+        QFETCH(bool, typedFirst);
+        QFETCH(QString, wildcard);
+        QFETCH(QStringList, listed);
+        QFETCH(int, pickedAgain);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QStringList before{"a.png", "a.qmpattern", "b.png"};
+        for (const QString& name : before) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        EditorWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QStringList types, typesAgain, listedAgain;
+        QString typeAgain;
+        ChooserSteps steps(
+            {[&](GtkWidget* chooser) {
+                 types = filterNames(chooser);
+                 gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), dir.path().toUtf8().constData());
+                 if (typedFirst)
+                     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), wildcard.toUtf8().constData());
+                 pickType(chooser, picked);
+                 saveAs(chooser, wildcard);
+             },
+             [&](GtkWidget* chooser) {
+                 typesAgain = filterNames(chooser);
+                 typeAgain = currentTypeName(chooser);
+                 listedAgain = listedNames(chooser, dir.path());
+                 if (pickedAgain >= 0) pickType(chooser, pickedAgain);
+                 saveAs(chooser, "picture");
+             }});
+        QAction* save = menuAction(window, "File", "Save");
+        QVERIFY(save);
+        save->trigger();
+
+        QCOMPARE(steps.shown(), 2u);
+        QCOMPARE(types, (QStringList{"Quillmere Pattern", "Portable Network Graphic", "All files"}));
+        QCOMPARE(typesAgain, QStringList(types) << wildcard);
+        QCOMPARE(typeAgain, wildcard);
+        QCOMPARE(listedAgain, listed);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList(before) << written));
+    }
+};
+
+int main(int argc, char** argv) {
+    // GTK's chooser, as on a GNOME desktop; the test is run on an X server.
+    qputenv("QT_QPA_PLATFORMTHEME", "gtk3");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    GtkDialogTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "gtk_dialog_test.moc"
