@@ -130,9 +130,13 @@ check_root "$scratch/unpacked"
 file "$scratch/unpacked/usr/bin/quillmere-pattern-maker" | grep -q ', stripped' ||
   { echo "the packaged program is not stripped"; exit 1; }
 # Debian 12's C start-up files carry no control-flow protection marking, so
-# no program linked there can have it.
+# no program linked there can have it. Debian 13's hardening-check also asks
+# for AArch64's branch protection, on every architecture.
 if [ "$hardening" != --not-hardened ]; then
-  hardening-check --nocfprotection "$scratch/unpacked/usr/bin/quillmere-pattern-maker" ||
+  not_required=(--nocfprotection)
+  hardening-check --help | grep -q -- --nobranchprotection && [ "$(dpkg --print-architecture)" != arm64 ] &&
+    not_required+=(--nobranchprotection)
+  hardening-check "${not_required[@]}" "$scratch/unpacked/usr/bin/quillmere-pattern-maker" ||
     { echo "the packaged program is not hardened"; exit 1; }
 fi
 
