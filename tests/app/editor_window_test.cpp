@@ -906,8 +906,7 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         for (const char* first : {"Save", "Load"})
-            for (const char* second : {"Save", "Load"})
-                QTest::addRow("%s, then %s", first, second) << first << second;
+            for (const char* second : {"Save", "Load"}) QTest::addRow("%s, then %s", first, second) << first << second;
     }
     void fileDialogsOpenWhereTheLastChosenFileLay() {
         QFETCH(QString, first);
