@@ -309,10 +309,12 @@ private slots:
         QTest::mouseClick(control(ControlId::SheetView), Qt::LeftButton, Qt::NoModifier, colourChipPoint(6));
         QTest::mouseClick(control(ControlId::SheetView), Qt::RightButton, Qt::NoModifier, colourChipPoint(2));
         clickButton(ControlId::PaletteUpButton);
-        // The editor's own announcements; Qt 6.8 reports a button's presses
-        // itself whether or not a client listens.
-        const auto heard = std::count_if(seenEvents().begin(), seenEvents().end(), [](const SeenEvent& event) {
-            return event.type == QAccessible::NameChanged || event.type == QAccessible::DescriptionChanged;
+        // The editor's own announcements. Qt 6.8 reports a button's presses and
+        // the number label's new text itself, whether or not a client listens.
+        QObject* const numberLabel = control(ControlId::PaletteNumberView);
+        const auto heard = std::count_if(seenEvents().begin(), seenEvents().end(), [&](const SeenEvent& event) {
+            return event.type == QAccessible::DescriptionChanged ||
+                   (event.type == QAccessible::NameChanged && event.object != numberLabel);
         });
         platform->setActive(true);
         QCOMPARE(heard, 0);

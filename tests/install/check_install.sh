@@ -134,7 +134,7 @@ file "$scratch/unpacked/usr/bin/quillmere-pattern-maker" | grep -q ', stripped' 
 # for AArch64's branch protection, on every architecture.
 if [ "$hardening" != --not-hardened ]; then
   not_required=(--nocfprotection)
-  hardening-check --help | grep -q -- --nobranchprotection && [ "$(dpkg --print-architecture)" != arm64 ] &&
+  [[ "$(hardening-check --help 2>&1)" == *--nobranchprotection* ]] && [ "$(dpkg --print-architecture)" != arm64 ] &&
     not_required+=(--nobranchprotection)
   hardening-check "${not_required[@]}" "$scratch/unpacked/usr/bin/quillmere-pattern-maker" ||
     { echo "the packaged program is not hardened"; exit 1; }
