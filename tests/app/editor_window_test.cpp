@@ -681,6 +681,31 @@ private slots:
         QCOMPARE(nameFiltersFrom(""), QStringList());
     }
 
+    // The path a dialog gives back is spelled as the platform spells paths
+    // ("\\" on Windows), as messages show it, in a folder of either kind of name.
+    void dialogsGiveBackPathsWithThePlatformsSeparators() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const QString& folder : {QString("plain"), QString("Mes Mod\u00e8les")}) {
+            QVERIFY(QDir(dir.path()).mkpath(folder));
+            const QString inFolder = QDir(dir.path()).filePath(folder);
+            SeenDialog seen;
+            QString lastFolder;
+            ModalAnswerer answerer({typeInFileDialog(inFolder, 1, "picture.png", seen),
+                                    typeInFileDialog(inFolder, -1, "picture.png", seen)});
+            const SaveChoice choice =
+                runSaveDialog(window_.get(), "Save", "*.qmpattern",
+                              "Quillmere Pattern|*.qmpattern|Portable Network Graphic|*.png", 0, lastFolder);
+            const std::string opened =
+                runOpenDialog(window_.get(), "Open", "*.qmpattern", "Quillmere Pattern|*.qmpattern", 0, lastFolder);
+            QCOMPARE(answerer.answered(), 2u);
+            const QString expected = QDir::toNativeSeparators(QDir(inFolder).filePath("picture.png"));
+            QCOMPARE(QString::fromStdString(choice.path), expected);
+            QCOMPARE(choice.chosenIndex, 1);
+            QCOMPARE(QString::fromStdString(opened), expected);
+        }
+    }
+
     // The whole road through the real dialogs: the chosen type's extension is
     // appended, and a second save of the same name asks before replacing it.
     void saveGoesThroughARealFileDialogAndOverwriteQuestion() {
