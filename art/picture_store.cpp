@@ -63,6 +63,7 @@ inline Picture* PictureStore::find(int slot) const {
 }
 
 const Picture* PictureStore::picture(int slot) const { return find(slot); }
+Picture* PictureStore::pictureToDrawOn(int slot) { return find(slot); }
 
 void PictureStore::createPicture(int slot, int width, int height) {
     if (!validSlot(slot) || width <= 0 || height <= 0) return;

@@ -47,6 +47,9 @@ public:
 
     // Null when the slot holds no picture.
     const Picture* picture(int slot) const;
+    // The same picture to draw on directly, for drawing that would otherwise
+    // take thousands of box and pixel calls.
+    Picture* pictureToDrawOn(int slot);
 
     // A second writer for a code already registered is ignored.
     void registerWriter(std::uint32_t formatCode, PictureWriter writer);

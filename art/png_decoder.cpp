@@ -2,8 +2,10 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -36,9 +38,46 @@ struct ReadStructs {
 };
 
 // Every pixel as one word 0xffRRGGBB: in memory, on this little-endian
-// machine, blue, green, red and a fourth byte. Alpha, where there is any, is
-// kept in that byte and overwritten after the read: a single pass over words,
-// where libpng would strip it and add a filler in two passes over bytes.
+// machine, blue, green, red and a fourth byte.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel words are laid out little-endian");
+
+// The editor's own pictures are all 8-bit RGB or RGBA without interlacing:
+// their rows are read as they are stored and turned into words here, in one
+// pass, where libpng's byte swap and filler would take two passes over bytes.
+bool storedAsPlainRgb(png_structp png, png_infop info) {
+    const int colourType = png_get_color_type(png, info);
+    return png_get_bit_depth(png, info) == 8 && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
+           (colourType == PNG_COLOR_TYPE_RGB || colourType == PNG_COLOR_TYPE_RGB_ALPHA);
+}
+
+// Red, green, blue (and alpha, which is dropped without blending) to words.
+// A pixel's three bytes are loaded as a word with the next pixel's first
+// byte on top, which the byte swap and shift push out: the row needs one
+// byte more than it holds.
+void rgbToWords(const std::uint8_t* in, std::uint32_t* out, int width) {
+#pragma GCC unroll 4
+    for (int x = 0; x < width; ++x) {
+        std::uint32_t rgbx = 0;
+        std::memcpy(&rgbx, in + 3 * x, sizeof rgbx);
+        out[x] = 0xFF000000 | __builtin_bswap32(rgbx) >> 8;
+    }
+}
+// Four pixels at a time, as one vector of words: red and blue trade places.
+using FourWords = std::uint32_t __attribute__((vector_size(16)));
+void rgbaToWords(std::uint32_t* row, int width) {
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        FourWords four;
+        std::memcpy(&four, row + x, sizeof four);
+        four = 0xFF000000 | (four & 0xFF) << 16 | (four & 0xFF00) | (four >> 16 & 0xFF);
+        std::memcpy(row + x, &four, sizeof four);
+    }
+    for (; x < width; ++x) row[x] = 0xFF000000 | (row[x] & 0xFF) << 16 | (row[x] & 0xFF00) | (row[x] >> 16 & 0xFF);
+}
+
+// Any other PNG: libpng expands palettes and grey, reduces 16-bit samples
+// and hands over words. Alpha, where there is any, is kept in the fourth
+// byte and overwritten after the read.
 void requestPixelWords(png_structp png, png_infop info) {
     const int colourType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
@@ -54,11 +93,34 @@ void requestPixelWords(png_structp png, png_infop info) {
 void makeOpaque(Picture& picture) {
     for (std::uint32_t& pixel : picture.pixels) pixel |= 0xFF000000;
 }
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "requestPixelWords lays the bytes out little-endian");
+
+// Reads the rows of a plain RGB or RGBA picture; rgbRow holds one stored RGB row.
+// The picture grows by a few rows as they are read: clearing it whole first
+// would write every pixel twice, in one large memset.
+void readPlainRgb(png_structp png, png_infop info, Picture& picture, std::uint8_t* rgbRow) {
+    const bool withAlpha = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB_ALPHA;
+    const std::size_t width = static_cast<std::size_t>(picture.width);
+    const std::size_t height = static_cast<std::size_t>(picture.height);
+    constexpr std::size_t kGrowthBytes = 1024;
+    const std::size_t rowsPerGrowth = std::max<std::size_t>(1, kGrowthBytes / (sizeof(std::uint32_t) * width));
+    picture.pixels.reserve(width * height);
+    for (std::size_t row = 0; row < height; ++row) {
+        if (row % rowsPerGrowth == 0) picture.pixels.resize(std::min(height, row + rowsPerGrowth) * width);
+        std::uint32_t* words = picture.row(row);
+        if (withAlpha) {
+            png_read_row(png, reinterpret_cast<png_bytep>(words), nullptr);
+            rgbaToWords(words, picture.width);
+        } else {
+            png_read_row(png, rgbRow, nullptr);
+            rgbToWords(rgbRow, words, picture.width);
+        }
+    }
+}
 
 // libpng leaves this function by longjmp on an error, so nothing in it may
 // need a destructor: everything it fills is owned by the caller.
-bool decodeInto(png_structp png, png_infop info, MemorySource& source, Picture& picture) {
+bool decodeInto(png_structp png, png_infop info, MemorySource& source, Picture& picture,
+                std::vector<std::uint8_t>& rgbRow) {
     if (setjmp(png_jmpbuf(png))) return false;
 
     png_set_read_fn(png, &source, readFromMemory);
@@ -75,23 +137,30 @@ bool decodeInto(png_structp png, png_infop info, MemorySource& source, Picture& 
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
     png_read_info(png, info);
-    requestPixelWords(png, info);
-    const int passes = png_set_interlace_handling(png);
+    const bool plain = storedAsPlainRgb(png, info);
+    const int passes = plain ? 1 : png_set_interlace_handling(png);
+    if (!plain) requestPixelWords(png, info);
     png_read_update_info(png, info);
 
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (png_get_rowbytes(png, info) != sizeof(std::uint32_t) * width) return false;
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    if (rowBytes != (plain && png_get_channels(png, info) == 3 ? 3 : 4) * std::size_t(width)) return false;
 
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
-    picture.pixels.assign(static_cast<std::size_t>(width) * height, 0);
-    for (int pass = 0; pass < passes; ++pass)
-        for (int row = 0; row < picture.height; ++row)
-            png_read_row(png, reinterpret_cast<png_bytep>(picture.row(row)), nullptr);
+    if (plain) {
+        rgbRow.resize(rowBytes + 1);
+        readPlainRgb(png, info, picture, rgbRow.data());
+    } else {
+        picture.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+        for (int pass = 0; pass < passes; ++pass)
+            for (int row = 0; row < picture.height; ++row)
+                png_read_row(png, reinterpret_cast<png_bytep>(picture.row(row)), nullptr);
+        // Alpha is dropped without blending: every pixel keeps its colour.
+        if (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) makeOpaque(picture);
+    }
     png_read_end(png, nullptr);
-    // Alpha is dropped without blending: every pixel keeps its colour.
-    if (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) makeOpaque(picture);
     return true;
 }
 
@@ -108,6 +177,7 @@ std::optional<Picture> decodePngBytes(const std::uint8_t* bytes, std::size_t siz
 
     MemorySource source{bytes, size, 0};
     Picture picture;
-    if (!decodeInto(structs.png, structs.info, source, picture)) return std::nullopt;
+    std::vector<std::uint8_t> rgbRow;
+    if (!decodeInto(structs.png, structs.info, source, picture, rgbRow)) return std::nullopt;
     return picture;
 }

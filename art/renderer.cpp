@@ -1,6 +1,9 @@
 #include "renderer.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "artwork.h"
 #include "sheet_geometry.h"
@@ -13,6 +16,50 @@ void fillCell(PictureStore& pictures, int x, int y, Rgb rgb) {
     pictures.fillBox(kSheetCanvasSlot, cell.x, cell.y, cell.width, cell.height, rgb);
     const Point preview = previewPixel(x, y);
     pictures.plotPixel(kSheetCanvasSlot, preview.x, preview.y, rgb);
+}
+
+// Where the cells lie: the columns' left edges and widths, the rows' top
+// edges and heights, worked out once from the cell rectangle rule.
+struct CellLines {
+    std::array<int, kGridSize> start{};
+    std::array<int, kGridSize> length{};
+};
+
+constexpr CellLines cellColumns() {
+    CellLines columns;
+    for (int x = 0; x < kGridSize; ++x) columns.start[x] = cellRect(x, 0).x, columns.length[x] = cellRect(x, 0).width;
+    return columns;
+}
+constexpr CellLines cellRows() {
+    CellLines rows;
+    for (int y = 0; y < kGridSize; ++y) rows.start[y] = cellRect(0, y).y, rows.length[y] = cellRect(0, y).height;
+    return rows;
+}
+constexpr CellLines kCellColumns = cellColumns();
+constexpr CellLines kCellRows = cellRows();
+
+constexpr Box kLastCell = cellRect(kGridSize - 1, kGridSize - 1);
+static_assert(kLastCell.x + kLastCell.width <= kSheetWidth && kLastCell.y + kLastCell.height <= kSheetHeight,
+              "the grid lies on the sheet, so its cells need no clipping");
+constexpr int kShortestCell = kCellPitch - 2;  // the cells beside the centre lines
+static_assert(kShortestCell >= 4 && kCellPitch - 1 <= 8, "two stores of four pixels cover a cell row");
+
+// One cell's rectangle on a canvas of the sheet's size, written row by row
+// from one pointer: each row of 6 or 7 pixels as two stores of four pixels
+// that overlap. The rows lie a constant stride apart, so they cost a store
+// or two each, where a box call per cell looks the slot up and clips first.
+void fillCellRows(std::uint32_t* topLeft, int width, int height, std::uint32_t pixel) {
+    const std::uint32_t four[4] = {pixel, pixel, pixel, pixel};
+    std::uint32_t* const right = topLeft + width - 4;
+#pragma GCC unroll 6
+    for (int row = 0; row < kShortestCell; ++row) {
+        std::memcpy(topLeft + row * kSheetWidth, four, sizeof four);
+        std::memcpy(right + row * kSheetWidth, four, sizeof four);
+    }
+    if (height > kShortestCell) {
+        std::memcpy(topLeft + kShortestCell * kSheetWidth, four, sizeof four);
+        std::memcpy(right + kShortestCell * kSheetWidth, four, sizeof four);
+    }
 }
 
 // Strip 1 on a freshly decoded sheet, the brushes' first samples and a blank preview box.
@@ -58,18 +105,28 @@ void refreshSwatches(Sheet& sheet) {
 void redrawAllCells(Sheet& sheet) {
     // Cells never cover a sample point, so the palette's colours can be read
     // once, before painting starts.
-    std::array<Rgb, kLastColour> paletteColours{};
+    std::array<std::uint32_t, kLastColour> paletteColours{};
     for (int colour = kFirstColour; colour <= kLastColour; ++colour)
-        paletteColours[colour - kFirstColour] = sampleColour(sheet.pictures, colour);
+        paletteColours[colour - kFirstColour] = pixelOf(sampleColour(sheet.pictures, colour));
 
-    const Pattern& pattern = sheet.document.pattern;
-    for (int x = 0; x < kGridSize; ++x)
-        for (int y = 0; y < kGridSize; ++y) {
-            const int colour = cellAt(pattern, x, y);
-            const bool inPalette = colour >= kFirstColour && colour <= kLastColour;
-            fillCell(sheet.pictures, x, y,
-                     inPalette ? paletteColours[colour - kFirstColour] : sampleColour(sheet.pictures, colour));
+    Picture* canvas = sheet.pictures.pictureToDrawOn(kSheetCanvasSlot);
+    if (canvas && canvas->width == kSheetWidth && canvas->height == kSheetHeight) {
+        const Pattern& pattern = sheet.document.pattern;
+        std::uint32_t* const pixels = canvas->pixels.data();
+        for (int x = 0; x < kGridSize; ++x) {
+            std::uint32_t* const column = pixels + kCellColumns.start[x];
+            for (int y = 0; y < kGridSize; ++y) {
+                const int colour = cellAt(pattern, x, y);
+                const bool inPalette = colour >= kFirstColour && colour <= kLastColour;
+                const std::uint32_t pixel =
+                    inPalette ? paletteColours[colour - kFirstColour] : pixelOf(sampleColour(sheet.pictures, colour));
+                fillCellRows(column + static_cast<std::ptrdiff_t>(kCellRows.start[y]) * kSheetWidth,
+                             kCellColumns.length[x], kCellRows.length[y], pixel);
+                const Point preview = previewPixel(x, y);
+                pixels[preview.y * kSheetWidth + preview.x] = pixel;
+            }
         }
+    }
     refreshSheetView(sheet);
 }
 

@@ -15,6 +15,7 @@
 #include "png_export.h"
 #include "png_writer.h"
 #include "renderer.h"
+#include "rounds.h"
 
 namespace fs = std::filesystem;
 
@@ -91,4 +92,4 @@ void compressSameRows(benchmark::State& state) {
 BENCHMARK(exportToFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(compressSameRows)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runInRounds(argc, argv, {{"exportToFile", "compressSameRows"}}); }

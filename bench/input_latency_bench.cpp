@@ -6,17 +6,9 @@
 // painted and flushed. Runs on Qt's offscreen platform unless another is set.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QImage>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QPainter>
-#include <QPushButton>
-#include <QTest>
-
 #include "editor_window.h"
-#include "sheet_geometry.h"
+#include "input_windows.h"
+#include "rounds.h"
 
 namespace {
 
@@ -33,83 +25,6 @@ protected:
     }
 };
 
-// A picture drawn as it is, the way the editor's picture controls draw theirs.
-class ImageView : public QWidget {
-public:
-    ImageView(int width, int height, QWidget* parent) : QWidget(parent), image(width, height, QImage::Format_RGB32) {
-        image.fill(Qt::white);
-        setFixedSize(width, height);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-    QImage image;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image); }
-};
-
-// The editor's window laid out from Qt alone, with the least work per input:
-// a click fills the cell under it, a palette step recolours the pictures.
-class BareWindow : public QMainWindow {
-public:
-    BareWindow() {
-        menuBar()->addMenu("File")->addAction("Close", this, &QWidget::close);
-        auto* client = new QWidget(this);
-        setCentralWidget(client);
-        sheet = new ImageView(kSheetWidth, kSheetHeight, client);
-        sheet->move(7, 30);
-        for (ImageView*& swatch : swatches) swatch = new ImageView(kSwatchWidth, kSwatchHeight, client);
-        swatches[0]->move(7, 292);
-        swatches[1]->move(62, 292);
-        number = new QLabel("1", client);
-        number->setGeometry(105, 330, 20, 20);
-        down = new QPushButton("<", client);
-        down->setGeometry(85, 330, 20, 20);
-        up = new QPushButton(">", client);
-        up->setGeometry(125, 330, 20, 20);
-        connect(down, &QPushButton::clicked, this, [this] { step(-1); });
-        connect(up, &QPushButton::clicked, this, [this] { step(1); });
-        sheet->installEventFilter(this);
-        setFixedSize(350, 400);
-    }
-    ImageView* sheet;
-    ImageView* swatches[2];
-    QLabel* number;
-    QPushButton* down;
-    QPushButton* up;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonPress) return false;
-        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-        QPainter(&sheet->image).fillRect(QRect(at, QSize(7, 7)), colours_[++clicks_ % 2]);
-        sheet->update();
-        return true;
-    }
-
-private:
-    void step(int by) {
-        palette_ += by;
-        const QColor colour = QColor::fromHsv(palette_ * 20 % 360, 200, 200);
-        sheet->image.fill(colour);
-        for (ImageView* swatch : swatches) {
-            swatch->image.fill(colour);
-            swatch->update();
-        }
-        sheet->update();
-        number->setText(QString::number(palette_));
-    }
-
-    const QColor colours_[2] = {Qt::black, Qt::red};
-    int clicks_ = 0;
-    int palette_ = 1;
-};
-
-void showAndSettle(QWidget& window) {
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) std::abort();
-    QCoreApplication::processEvents();
-}
-
 // One input and everything it makes Qt do until the frame is flushed.
 template <typename Input>
 void inputToScreen(benchmark::State& state, QWidget* painted, Input input) {
@@ -121,14 +36,6 @@ void inputToScreen(benchmark::State& state, QWidget* painted, Input input) {
     }
     if (counter.paints < inputs) state.SkipWithError("an input did not repaint");
 }
-
-QPoint cellCentre(int index) {
-    const Box cell = cellRect(index % kGridSize, index / kGridSize % kGridSize);
-    return QPoint(2 + cell.x + cell.width / 2, 2 + cell.y + cell.height / 2);  // inside the 2-pixel frame
-}
-
-// Up from palette 1 to 16, then down again, so that every click steps.
-bool stepsUp(int index) { return index / (kLastPalette - kFirstPalette) % 2 == 0; }
 
 void editorClickOnSheet(benchmark::State& state) {
     EditorWindow window;
@@ -156,6 +63,28 @@ void editorPaletteStep(benchmark::State& state) {
                   [&](int index) { QTest::mouseClick(stepsUp(index) ? up : down, Qt::LeftButton); });
 }
 
+// The first visit to palette 3, whose strip is decoded then, in a fresh
+// window that has been to palette 2 and back (as input_instructions counts it).
+void editorFirstVisit(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            EditorWindow window;
+            showAndSettle(window);
+            QWidget* up = window.control(ControlId::PaletteUpButton);
+            for (QWidget* button : {up, window.control(ControlId::PaletteDownButton), up}) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                QCoreApplication::processEvents();
+            }
+            state.ResumeTiming();
+            QTest::mouseClick(up, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+
 void barePaletteStep(benchmark::State& state) {
     BareWindow window;
     showAndSettle(window);
@@ -169,13 +98,16 @@ BENCHMARK(editorClickOnSheet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bareClickOnSheet)->Unit(benchmark::kMicrosecond);
 BENCHMARK(editorPaletteStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(barePaletteStep)->Unit(benchmark::kMicrosecond);
+// A window takes milliseconds to set up, so each round times a fixed number
+// of first visits rather than as many as its minimum time would need.
+BENCHMARK(editorFirstVisit)->Unit(benchmark::kMicrosecond)->Iterations(40);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    return runInRounds(argc, argv,
+                       {{"editorClickOnSheet", "bareClickOnSheet"},
+                        {"editorPaletteStep", "barePaletteStep"},
+                        {"editorFirstVisit", "editorPaletteStep"}});
 }

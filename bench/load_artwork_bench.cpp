@@ -10,6 +10,7 @@
 
 #include "artwork.h"
 #include "picture_store.h"
+#include "rounds.h"
 #include "sheet_geometry.h"
 
 namespace {
@@ -93,4 +94,7 @@ BENCHMARK(loadArtworkAtStartup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(loadAllArtwork)->Unit(benchmark::kMicrosecond);
 BENCHMARK(inflateSameImageData)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return runInRounds(argc, argv,
+                       {{"loadArtworkAtStartup", "inflateSameImageData"}, {"loadAllArtwork", "inflateSameImageData"}});
+}

@@ -10,6 +10,7 @@
 #include "pattern.h"
 #include "picture_store.h"
 #include "renderer.h"
+#include "rounds.h"
 #include "sheet_geometry.h"
 
 namespace {
@@ -18,20 +19,32 @@ struct IgnoredViews final : PictureViews {
     void showPicture(int) override {}
 };
 
-void paletteStep(benchmark::State& state) {
+// The start-up sheet with every cell painted.
+struct PaintedSheet {
     PictureStore pictures;
     Document document;
     IgnoredViews views;
     Sheet sheet{document, pictures, views};
-    loadArtwork(pictures);
-    initSheet(document, pictures);
-    for (int x = 0; x < kGridSize; ++x)
-        for (int y = 0; y < kGridSize; ++y) setCell(document.pattern, x, y, (x * 7 + y * 3) % kLastColour + 1);
-    for (auto _ : state) {
+
+    PaintedSheet() {
+        loadArtwork(pictures);
+        initSheet(document, pictures);
+        for (int x = 0; x < kGridSize; ++x)
+            for (int y = 0; y < kGridSize; ++y) setCell(document.pattern, x, y, (x * 7 + y * 3) % kLastColour + 1);
+    }
+
+    void step() {
         if (!stepPaletteUp(document.pattern)) document.pattern.paletteNumber = kFirstPalette;
         showPaletteStrip(pictures, document.pattern.paletteNumber);
         redrawAllCells(sheet);
         refreshSwatches(sheet);
+    }
+};
+
+void paletteStep(benchmark::State& state) {
+    PaintedSheet painted;
+    for (auto _ : state) {
+        painted.step();
         benchmark::ClobberMemory();
     }
 }
@@ -52,4 +65,4 @@ void copyCanvas(benchmark::State& state) {
 BENCHMARK(paletteStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(copyCanvas)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runInRounds(argc, argv, {{"paletteStep", "copyCanvas"}}); }

@@ -2,7 +2,8 @@
 # Start-up of the editor against a bare Qt window of the same make-up
 # (bench/bare_window.cpp), on one virtual screen, taken in turns so that drift
 # hits both alike: the time from starting the process to its window being
-# mapped, and the peak resident memory. Prints the medians and editor/bare.
+# mapped, and the peak resident memory. Prints the medians, and the median
+# and spread of the runs' ratios editor/bare.
 # Usage: bench/startup.sh [build-dir]     (default build)
 # QPM_STARTUP_RUNS sets the runs of each program (default 15, at least 10).
 #
@@ -84,15 +85,19 @@ exec 3<"$maps"  # read on from where the last run left off
 # One run of a program; sets run_ms (start to map) and run_kb (peak resident).
 measure() {
   local binary="$1" title="$2"
-  local start stamp window mapped="" deadline pid left
+  local start line="" partial="" window mapped="" deadline pid left
   start=$(micros "$EPOCHREALTIME")
   /usr/bin/time -f %M -o "$work/rss" "$binary" >/dev/null 2>&1 &
   time_pid=$!
   deadline=$((start + 20000000))
   while [ -z "$mapped" ]; do
-    if read -r stamp window <&3; then
-      [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$title" ] && mapped=$(micros "$stamp")
+    # A line the watcher is still writing is read in parts: kept until whole.
+    if IFS= read -r line <&3; then
+      line="$partial$line" partial=""
+      window=${line#* }
+      [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$title" ] && mapped=$(micros "${line%% *}")
     else
+      partial="$partial$line"
       [ "$(micros "$EPOCHREALTIME")" -lt "$deadline" ] || { echo "startup.sh: no window \"$title\"" >&2; exit 1; }
       pause 0.002
     fi
@@ -108,8 +113,6 @@ measure() {
   # The next program starts on an empty screen.
   while xdotool search --name "^$title\$" >/dev/null 2>&1; do pause 0.01; done
 }
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # One of each first, not counted: fills the file caches and the font cache.
 measure "$EDITOR_BINARY" "$EDITOR_TITLE"
@@ -128,13 +131,19 @@ for run in $(seq "$RUNS"); do
   printf '%4d  %12s %10s  %12s %10s\n' "$run" "$editor_ms" "$editor_kb" "$bare_ms" "$bare_kb"
 done
 
-editor_ms=$(cut -d' ' -f1 "$work/editor" | median)
-editor_kb=$(cut -d' ' -f2 "$work/editor" | median)
-bare_ms=$(cut -d' ' -f1 "$work/bare" | median)
-bare_kb=$(cut -d' ' -f2 "$work/bare" | median)
+paste -d' ' "$work/editor" "$work/bare" >"$work/pairs"
 echo
-echo "medians of $RUNS runs each"
-awk -v em="$editor_ms" -v bm="$bare_ms" -v ek="$editor_kb" -v bk="$bare_kb" 'BEGIN {
-  printf "start-up to window shown: editor %.1f ms, bare %.1f ms, ratio %.2f (goal at most 1.25)\n", em, bm, em / bm
-  printf "peak resident memory:     editor %d KB, bare %d KB, ratio %.2f (goal at most 1.15)\n", ek, bk, ek / bk
-}'
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "medians of $RUNS runs each, and of the $RUNS runs' ratios with their spread (lowest-highest)"
+# Per run: editor ms, editor KB, bare ms, bare KB.
+awk -v goal_ms=1.25 -v goal_kb=1.15 '
+  function sort(a, n,   i, j, t) { for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t } }
+  function median(a, n) { return (n % 2) ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
+  { n++; em[n] = $1; ek[n] = $2; bm[n] = $3; bk[n] = $4; rm[n] = $1 / $3; rk[n] = $2 / $4 }
+  END {
+    sort(em, n); sort(ek, n); sort(bm, n); sort(bk, n); sort(rm, n); sort(rk, n)
+    printf "start-up to window shown: editor %.1f ms, bare %.1f ms, ratio %.3f, spread %.3f-%.3f (goal at most %s)\n",
+           median(em, n), median(bm, n), median(rm, n), rm[1], rm[n], goal_ms
+    printf "peak resident memory:     editor %d KB, bare %d KB, ratio %.3f, spread %.3f-%.3f (goal at most %s)\n",
+           median(ek, n), median(bk, n), median(rk, n), rk[1], rk[n], goal_kb
+  }' "$work/pairs"

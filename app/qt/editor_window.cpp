@@ -20,6 +20,7 @@
 #include "control_accessibility.h"
 #include "file_dialogs.h"
 #include "fitted_font.h"
+#include "fitted_label.h"
 #include "outer_frame.h"
 #include "palette_number_view.h"
 #include "picture_view.h"
@@ -68,12 +69,6 @@ QIcon programIcon() {
             icon.addPixmap(QPixmap::fromImage(imageOf(*picture).copy()));
     }
     return icon;
-}
-
-QStringList paletteNumberTexts() {
-    QStringList texts;
-    for (int number = kFirstPalette; number <= kLastPalette; ++number) texts << QString::number(number);
-    return texts;
 }
 
 // Plain text, left-aligned, with no margins: the control's box is all text.
@@ -160,11 +155,12 @@ void EditorWindow::createControls(QWidget* client) {
     static_cast<QLabel*>(control(ControlId::PaletteLabel))->setBuddy(paletteNumberView_);
 
     // Sized only now that the boxes are known: the default font, made smaller
-    // where a text would not fit its box whole.
-    auto* label = static_cast<QLabel*>(control(ControlId::PaletteLabel));
-    label->setFont(fittedFont(label->font(), {label->text()}, label->contentsRect().size()));
-    paletteNumberView_->setFont(
-        fittedFont(paletteNumberView_->font(), paletteNumberTexts(), paletteNumberView_->contentsRect().size()));
+    // where a text would not fit its box whole. The label fits its own text
+    // when it is drawn. Of the numbers only the last is measured: the digits
+    // of a user-interface font share one width, and each text measured costs
+    // its glyphs' loading.
+    paletteNumberView_->setFont(fittedFont(paletteNumberView_->font(), {QString::number(kLastPalette)},
+                                           paletteNumberView_->contentsRect().size()));
     for (const ControlId id : {ControlId::PaletteDownButton, ControlId::PaletteUpButton}) {
         auto* button = static_cast<QPushButton*>(control(id));
         button->setFont(fittedFont(button->font(), {button->text()}, buttonTextBox(button)));
@@ -195,11 +191,10 @@ QWidget* EditorWindow::createControl(ControlId id, QWidget* client) {
         case ControlId::RightSwatchView:
             return new PictureView(pictures, kRightSwatchSlot, client);
         case ControlId::PaletteLabel:
-            return createLabel("Palette number:", client);
+            return new FittedLabel("Palette number:", client);
         case ControlId::PaletteNumberView:
             paletteNumberView_ = new PaletteNumberView(client);
             asPlainText(paletteNumberView_, QString::number(editor_.document().pattern.paletteNumber));
-            paletteNumberView_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
             return paletteNumberView_;
         case ControlId::PaletteDownButton:
         case ControlId::PaletteUpButton: {

@@ -11,4 +11,7 @@ public:
     explicit PaletteNumberView(QWidget* parent);
     // QLabel tells assistive technology of the new name itself.
     void showNumber(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };

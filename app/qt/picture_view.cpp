@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "sunken_frame.h"
+
 QImage imageOf(const Picture& picture) {
     return QImage(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width, picture.height,
                   static_cast<qsizetype>(sizeof(std::uint32_t)) * picture.width, QImage::Format_RGB32);
@@ -12,7 +14,7 @@ QImage imageOf(const Picture& picture) {
 
 PictureView::PictureView(const PictureStore& pictures, int slot, QWidget* parent)
     : QFrame(parent), pictures_(pictures), slot_(slot) {
-    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);  // WinPanel is 2 pixels wide
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);  // 2 pixels wide, painted by paintEvent
     setFocusPolicy(Qt::NoFocus);
     // The frame and the picture cover every pixel, so nothing beneath needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -24,9 +26,9 @@ PictureView::PictureView(const PictureStore& pictures, int slot, QWidget* parent
 void PictureView::showNewPixels() { update(contentsRect()); }
 
 void PictureView::paintEvent(QPaintEvent* event) {
-    // The style draws the frame as lines, at many times the cost of the
-    // picture, so it is drawn only when part of it needs painting.
-    if (!contentsRect().contains(event->rect())) QFrame::paintEvent(event);
+    QPainter painter(this);
+    // New pixels repaint the picture only; the frame is drawn when part of it needs painting.
+    if (!contentsRect().contains(event->rect())) drawSunkenFrame(painter, frameRect(), palette());
     // Looked up on every paint: New replaces the sheet's picture with a new one.
     const Picture* picture = pictures_.picture(slot_);
     if (!picture) return;
@@ -34,7 +36,6 @@ void PictureView::paintEvent(QPaintEvent* event) {
     // rectangle with the painter's default nearest-pixel scaling, so on a
     // high-density screen each picture pixel becomes a block of one colour.
     const QImage image = imageOf(*picture);
-    QPainter painter(this);
     painter.drawImage(QRect(contentsRect().topLeft(), image.size()), image);
 }
 

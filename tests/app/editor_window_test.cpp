@@ -22,6 +22,7 @@
 #include "editor_window.h"
 #include "file_dialogs.h"
 #include "fitted_font.h"
+#include "fitted_label.h"
 #include "name_icon_provider.h"
 #include "png_decoder.h"
 #include "sheet_geometry.h"
@@ -391,8 +392,13 @@ private slots:
 
     void everyTextFitsItsBoxInTheDefaultFont() {
         const QFont defaultFont = QApplication::font();
-        auto* label = static_cast<QLabel*>(control(ControlId::PaletteLabel));
-        QVERIFY(textFits(label->font(), label->text(), label->contentsRect().size()));
+        // The label keeps the default font and draws its text fitted to its box.
+        auto* label = static_cast<FittedLabel*>(control(ControlId::PaletteLabel));
+        const QGlyphRun fitted = label->fittedText();
+        QVERIFY(label->contentsRect().contains(fitted.boundingRect().translated(label->baselineOrigin()).toRect()));
+        QVERIFY(fitted.rawFont().pixelSize() <= QFontInfo(defaultFont).pixelSize());
+        QCOMPARE(fitted.rawFont().familyName(), QFontInfo(defaultFont).family());
+        QCOMPARE(fitted.glyphIndexes(), fitted.rawFont().glyphIndexesForString(label->text()));
         auto* numberView = static_cast<QLabel*>(control(ControlId::PaletteNumberView));
         for (int number = 1; number <= 16; ++number)
             QVERIFY2(textFits(numberView->font(), QString::number(number), numberView->contentsRect().size()),

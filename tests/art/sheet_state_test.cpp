@@ -100,6 +100,38 @@ TEST_P(PaletteStep, RepaintsEveryCellBothSwatchesAndBothSlotColours) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPalette, PaletteStep, testing::Range(kFirstPalette, kLastPalette + 1));
 
+// Many steps in a row, up to palette 16 and down again, with every cell
+// painted: the sheet after the last step must be exactly what painting the
+// pattern cell by cell on a fresh sheet of that palette gives, however many
+// steps came before.
+class PaletteSteps : public testing::TestWithParam<int> {};
+
+TEST_P(PaletteSteps, LeaveTheSheetAFreshCellByCellPaintingGives) {
+    const int steps = GetParam();
+    StartedSheet started;
+    Document& document = started.document;
+    for (int x = 0; x < kGridSize; ++x)
+        for (int y = 0; y < kGridSize; ++y) setCell(document.pattern, x, y, (x * 7 + y * 3) % kLastColour + 1);
+    bool up = true;
+    for (int step = 0; step < steps; ++step) {
+        if (up ? !stepPaletteUp(document.pattern) : !stepPaletteDown(document.pattern)) {
+            up = !up;
+            up ? stepPaletteUp(document.pattern) : stepPaletteDown(document.pattern);
+        }
+        showPaletteStrip(started.pictures, document.pattern.paletteNumber);
+        redrawAllCells(started.sheet);
+        refreshSwatches(started.sheet);
+    }
+    const int palette = document.pattern.paletteNumber;
+    EXPECT_EQ(pixelsOf(started.pictures, kSheetCanvasSlot),
+              withCellsPainted(unpaintedSheet(palette),
+                               [&](int x, int y) { return tableColour(palette, cellAt(document.pattern, x, y)); }));
+    EXPECT_EQ(pixelsOf(started.pictures, kLeftSwatchSlot), swatchOf(tableColour(palette, 14)));
+    EXPECT_EQ(pixelsOf(started.pictures, kRightSwatchSlot), swatchOf(tableColour(palette, 15)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PaletteSteps, testing::Values(1, 77, 500));
+
 struct PickCase {
     int swatchSlot;
     int otherSwatchSlot;
