@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-private-dev
-  dpkg-dev desktop-file-utils appstream appstream-compose lintian file shared-mime-info xvfb x11-utils
+  dpkg-dev desktop-file-utils appstream appstream-compose lintian devscripts file shared-mime-info xvfb x11-utils
   python3 qt6-gtk-platformtheme libgtk-3-dev xdotool
 )
 

@@ -19,7 +19,7 @@ fi
 WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev ninja-build
   qt6-base-dev qt6-base-dev-tools libpng-dev dpkg-dev
-  googletest wine wine64 fonts-wine nsis unzip icoutils xvfb xdotool imagemagick
+  googletest wine wine64 fonts-wine nsis unzip icoutils xvfb xdotool imagemagick git
 )
 ensure_packages "${WINDOWS_PACKAGES[@]}"
 
@@ -164,6 +164,13 @@ case "${1:-all}" in
   deps)
     build_deps
     ;;
+  package)  # the packages alone, for scripts/reproducible_check.sh
+    build_deps
+    build_gtest
+    setup_wine  # the test programs are listed as they are built
+    build_windows_project
+    pack
+    ;;
   all)
     build_deps
     build_gtest
@@ -176,6 +183,7 @@ case "${1:-all}" in
     pack
     bash "$ROOT/tests/windows/imports_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip \
       "$ROOT/tests/windows/system_dlls.txt"
+    bash "$ROOT/tests/windows/security_flags_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip
     bash "$ROOT/tests/windows/smoke_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip \
       "$BUILD/project/tests/windows/sheet_on_screen.exe" "$BUILD/project/tests/windows/window_rect.exe"
     bash "$ROOT/tests/windows/save_dialog_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip
@@ -183,7 +191,7 @@ case "${1:-all}" in
       "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/project/CMakeCache.txt")" "$ROOT/art/png/icon.ico"
     ;;
   *)
-    echo "usage: $0 [deps]" >&2
+    echo "usage: $0 [deps|package]" >&2
     exit 2
     ;;
 esac

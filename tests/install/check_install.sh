@@ -3,11 +3,14 @@
 # the Debian package CPack builds, and checks that both hold what a desktop
 # needs and that the desktop files validate; that a software centre's catalogue
 # composed from the installed tree keeps the program with its icon; that the
-# window's X11 class is the one the menu entry names; and that lintian finds
-# no error in the package but the two placeholder-address ones (README).
-# Usage: check_install.sh <build-dir>
+# window's X11 class is the one the menu entry names; that the packaged
+# program is hardened; and that lintian finds no error in the package but the
+# two placeholder-address ones (README), and no hardening tag.
+# Usage: check_install.sh <build-dir> [--not-hardened]
+#   --not-hardened: the build is not meant to be hardened (the sanitizer one).
 set -euo pipefail
 build="$1"
+hardening="${2:-}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -126,5 +129,15 @@ dpkg -x "$deb" "$scratch/unpacked"
 check_root "$scratch/unpacked"
 file "$scratch/unpacked/usr/bin/quillmere-pattern-maker" | grep -q ', stripped' ||
   { echo "the packaged program is not stripped"; exit 1; }
+# Debian 12's C start-up files carry no control-flow protection marking, so
+# no program linked there can have it. Debian 13's hardening-check also asks
+# for AArch64's branch protection, on every architecture.
+if [ "$hardening" != --not-hardened ]; then
+  not_required=(--nocfprotection)
+  [[ "$(hardening-check --help 2>&1)" == *--nobranchprotection* ]] && [ "$(dpkg --print-architecture)" != arm64 ] &&
+    not_required+=(--nobranchprotection)
+  hardening-check "${not_required[@]}" "$scratch/unpacked/usr/bin/quillmere-pattern-maker" ||
+    { echo "the packaged program is not hardened"; exit 1; }
+fi
 
-"$(dirname "$0")/lintian_check.sh" "$deb"
+"$(dirname "$0")/lintian_check.sh" "$deb" ${hardening:+"$hardening"}
