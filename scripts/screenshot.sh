@@ -21,9 +21,7 @@ ensure_packages xvfb xauth xdotool imagemagick
 XVFB_PID=""
 editor_pid=""
 cleanup() {
-  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
+  stop_editor_and_xvfb
 }
 trap cleanup EXIT
 start_xvfb

@@ -61,6 +61,14 @@ build_project() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
+# Ends what a script started on its virtual screen: the program in
+# editor_pid and the X server in XVFB_PID, either possibly unset.
+stop_editor_and_xvfb() {
+  [ -n "${editor_pid:-}" ] && kill "$editor_pid" 2>/dev/null || true
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+
 # Starts Xvfb with one 1024x768 screen on a display number that the server
 # itself finds free, exports DISPLAY, sets XVFB_PID and returns once it
 # answers (xdotool must be installed). The server's own choice also sees the

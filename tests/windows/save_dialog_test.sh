@@ -16,9 +16,7 @@ XVFB_PID=""
 editor_pid=""
 work="$(mktemp -d)"
 cleanup() {
-  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
+  stop_editor_and_xvfb
   rm -rf "$work" "${folder:-}"
 }
 trap cleanup EXIT

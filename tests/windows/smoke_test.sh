@@ -16,9 +16,7 @@ work="$(mktemp -d)"
 XVFB_PID=""
 editor_pid=""
 cleanup() {
-  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
+  stop_editor_and_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
