@@ -43,8 +43,8 @@ IconEntry entryAt(const Bytes& ico, int index) {
 
 // The 16-pixel icon scaled up by a whole factor; every larger size is drawn that way.
 std::uint32_t scaledIconPixel(int size, int x, int y) {
-    // A named argument: GCC 13 and later take a reference returned for a
-    // temporary argument for one into it, though the image lives in a cache.
+    // A named argument: GCC 13 and later warn that a reference returned for a
+    // temporary argument may point into it, though the image lives in a cache.
     const std::string name = "icon_16.png";
     const RgbaImage& small = committedImage(name);
     const int scale = size / small.width;

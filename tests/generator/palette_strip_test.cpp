@@ -38,8 +38,8 @@ class PaletteStrips : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int palette = 1; palette <= kPalettes; ++palette) {
-            // A named argument: GCC 13 and later take a reference returned for a
-            // temporary argument for one into it, though the image lives in a cache.
+            // A named argument: GCC 13 and later warn that a reference returned for a
+            // temporary argument may point into it, though the image lives in a cache.
             const std::string name = paletteStripName(palette);
             const RgbaImage& image = committedImage(name);
             ASSERT_EQ(image.width, kStripWidth) << name;
