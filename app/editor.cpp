@@ -1,7 +1,5 @@
 #include "editor.h"
 
-#include <QtGlobal>
-
 #include "artwork.h"
 #include "pattern_file.h"
 #include "platform_files.h"
@@ -83,7 +81,7 @@ void Editor::closeCommand() {
 
 // The Qt in use is named too: a Windows program carries its own.
 void Editor::aboutCommand() {
-    ui_.showMessage("About", std::string(kAboutText) + " It runs on Qt " + qVersion() + ".");
+    ui_.showMessage("About", std::string(kAboutText) + " It runs on Qt " + ui_.qtVersion() + ".");
 }
 
 void Editor::resetPattern() {

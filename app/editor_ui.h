@@ -25,6 +25,8 @@ public:
                                   const std::string& filterList, int filterIndex) = 0;
     virtual std::string openDialog(const std::string& title, const std::string& initialName,
                                    const std::string& filterList, int filterIndex) = 0;
+    // The version of the Qt the window runs on, for the About box.
+    virtual std::string qtVersion() const = 0;
 
 protected:
     ~EditorUi() = default;

@@ -94,6 +94,7 @@ public:
     std::string openDialog(const std::string&, const std::string&, const std::string&, int) override {
         return openPath;
     }
+    std::string qtVersion() const override { return qVersion(); }
 };
 
 }  // namespace

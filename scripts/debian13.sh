@@ -9,10 +9,15 @@
 #       installs the build packages there (setup.sh's ensure_packages),
 #       builds into build-debian13/, runs every test, builds the Debian
 #       package and runs Debian 13's lintian on it.
+#   bash scripts/debian13.sh packager
+#       in a second, small Debian 13 root that holds only the packages a
+#       source build needs (PACKAGER_PACKAGES), builds and installs the
+#       program as a packager would (tests/install/packager_build.sh, into
+#       build-packager/).
 #
 # The root is made with debootstrap once, into
-# ${QPM_DEBIAN13_CACHE:-/var/cache/quillmere-debian13}/trixie, outside the
-# clone; later runs reuse it.
+# ${QPM_DEBIAN13_CACHE:-/var/cache/quillmere-debian13}/trixie (the small one
+# into packager/trixie there), outside the clone; later runs reuse it.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
@@ -21,6 +26,10 @@ MIRROR=http://deb.debian.org
 CACHE="${QPM_DEBIAN13_CACHE:-/var/cache/quillmere-debian13}"
 TARGET="$CACHE/$SUITE"
 BUILD="$ROOT/build-debian13"
+# What the root must hold: every package the project's scripts install.
+ROOT_PACKAGES=("${PACKAGES[@]}")
+# A packager's build needs no more (README, "Building from source").
+PACKAGER_PACKAGES=(cmake make g++ qt6-base-dev libpng-dev zlib1g-dev)
 
 # Locking. Several runs may use the root at once (this test, a Windows build
 # inside it). Running holds a shared lock; making the root or installing
@@ -52,8 +61,10 @@ make_root() {
   local partial="$TARGET.partial"
   rm -rf "$partial"
   echo "Making the Debian 13 root in $TARGET"
-  debootstrap --variant=minbase "$SUITE" "$partial" "$MIRROR/debian" >"$CACHE/debootstrap.log" 2>&1 ||
-    { tail -n 30 "$CACHE/debootstrap.log" >&2; return 1; }
+  local log
+  log="$(dirname "$TARGET")/debootstrap.log"
+  debootstrap --variant=minbase "$SUITE" "$partial" "$MIRROR/debian" >"$log" 2>&1 ||
+    { tail -n 30 "$log" >&2; return 1; }
   write_sources "$partial"
   mv "$partial" "$TARGET"
 }
@@ -83,19 +94,18 @@ in_root() {
 }
 
 # Takes the shared lock, or the exclusive one while the root is missing or
-# lacks one of the project's packages, then hands the shared one on to the
-# caller.
+# lacks one of ROOT_PACKAGES, then hands the shared one on to the caller.
 prepare_root() {
-  mkdir -p "$CACHE"
+  mkdir -p "$(dirname "$TARGET")"
   exec 9>"$LOCK"
   flock -s 9
-  if [ -d "$TARGET" ] && [ -z "$(DPKG_ADMINDIR="$TARGET/var/lib/dpkg" missing_packages "${PACKAGES[@]}")" ]; then
+  if [ -d "$TARGET" ] && [ -z "$(DPKG_ADMINDIR="$TARGET/var/lib/dpkg" missing_packages "${ROOT_PACKAGES[@]}")" ]; then
     return 0
   fi
   flock -u 9
   flock -x 9
   make_root
-  in_root /bin/bash -c 'source scripts/setup.sh && ensure_packages'
+  in_root /bin/bash -c 'source scripts/setup.sh && PACKAGES=() && ensure_packages "$@"' _ "${ROOT_PACKAGES[@]}"
   flock -s 9
 }
 
@@ -116,8 +126,16 @@ test)
     (cd "$1" && rm -f ./*.deb && cpack -G DEB >/dev/null)
     bash tests/install/lintian_check.sh "$1"/*.deb' _ "$BUILD"
   ;;
+packager)
+  # Not under trixie/: the main root's checks look at every mount below it.
+  TARGET="$CACHE/packager/$SUITE"
+  LOCK="$TARGET.lock"
+  ROOT_PACKAGES=("${PACKAGER_PACKAGES[@]}")
+  prepare_root
+  in_root bash tests/install/packager_build.sh "$ROOT/build-packager"
+  ;;
 *)
-  echo "usage: $0 run <command...> | test" >&2
+  echo "usage: $0 run <command...> | test | packager" >&2
   exit 2
   ;;
 esac

@@ -52,11 +52,13 @@ ensure_packages() {
   apt_get update -qq && apt_get install -y -qq --no-install-recommends $missing
 }
 
+# Benchmarks on unless the caller turns them off: a packager's build leaves
+# them out by default.
 build_project() {
   local dir="$1"
   shift
   if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQPM_BENCHMARKS=ON "$@"
   fi
   cmake --build "$dir" -j "$(nproc)"
 }

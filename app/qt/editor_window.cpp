@@ -318,6 +318,8 @@ void EditorWindow::showWarning(const std::string& title, const std::string& text
     runMessageBox(this, QMessageBox::Warning, title, text, QMessageBox::Ok);
 }
 
+std::string EditorWindow::qtVersion() const { return qVersion(); }
+
 SaveChoice EditorWindow::saveDialog(const std::string& title, const std::string& initialName,
                                     const std::string& filterList, int filterIndex) {
     return runSaveDialog(this, title, initialName, filterList, filterIndex, dialogFolder_);

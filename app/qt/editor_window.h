@@ -52,6 +52,7 @@ private:
                           int filterIndex) override;
     std::string openDialog(const std::string& title, const std::string& initialName, const std::string& filterList,
                            int filterIndex) override;
+    std::string qtVersion() const override;
 
     Editor editor_;
     std::array<QWidget*, 8> controls_{};

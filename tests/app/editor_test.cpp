@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
-#include <QtGlobal>
 
 #include <algorithm>
 #include <cstdint>
@@ -296,7 +295,7 @@ TEST_F(EditorTest, AboutNamesTheProgramAndItsVersion) {
     EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 1);
     EXPECT_NE(text.find("GNU General Public License, version 3 or later (GPL-3.0-or-later)"), std::string::npos)
         << text;
-    EXPECT_NE(text.find(std::string(" Qt ") + qVersion() + "."), std::string::npos) << text;
+    EXPECT_NE(text.find(" It runs on Qt " + ui_.qtVersionReply + "."), std::string::npos) << text;
     EXPECT_EQ(stateDifference(before, state()), "");
     EXPECT_FALSE(editor_.quitRequested());
 }

@@ -623,6 +623,8 @@ private slots:
         QCOMPARE(answerer.answered(), 1u);
         QCOMPARE(seen.title, title);
         QVERIFY2(seen.text.startsWith(text), qPrintable(seen.text));
+        if (item == "About...")
+            QVERIFY2(seen.text.endsWith(QString(" It runs on Qt %1.").arg(qVersion())), qPrintable(seen.text));
         QCOMPARE(seen.buttons, buttons);
         QCOMPARE(int(seen.icon), icon);
         QVERIFY(seen.width >= titleBarWidth(title));

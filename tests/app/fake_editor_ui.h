@@ -34,6 +34,7 @@ public:
     std::deque<bool> answers;  // one per expected question
     SaveChoice saveReply;
     std::string openReply;
+    std::string qtVersionReply = "6.99.1";  // no Qt has it: the editor must take it from its window
 
     void showPicture(int slot) override { display.push_back(shown(slot)); }
     void setPaletteNumberText(const std::string& text) override { display.push_back("text " + text); }
@@ -61,4 +62,5 @@ public:
         dialogs.push_back({title, initialName, filterList, filterIndex});
         return openReply;
     }
+    std::string qtVersion() const override { return qtVersionReply; }
 };

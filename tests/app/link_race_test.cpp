@@ -150,7 +150,7 @@ TEST_P(LinkRaceTest, NoFileTakesAnotherFilesOwnerModeOrType) {
     const Flipper flipper(link, targets);
     while (!fs::is_symlink(link) && flipper.running()) usleep(1000);
 
-    const std::string report = findingsOfChild([&, &row = row] {
+    const std::string report = findingsOfChild([&, &row = row, &writer = writer] {
         FakeEditorUi ui;
         Editor editor{ui};
         editor.pressOnSheet(MouseButton::Left, 37, 4);  // cell (0, 0), so that every save changes a file

@@ -26,6 +26,7 @@ public:
     void showWarning(const std::string&, const std::string&) override { ++messages; }
     SaveChoice saveDialog(const std::string&, const std::string&, const std::string&, int) override { return {}; }
     std::string openDialog(const std::string&, const std::string&, const std::string&, int) override { return path; }
+    std::string qtVersion() const override { return {}; }
 };
 
 void require(bool condition) {

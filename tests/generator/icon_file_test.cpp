@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "artwork_files.h"
@@ -42,7 +43,10 @@ IconEntry entryAt(const Bytes& ico, int index) {
 
 // The 16-pixel icon scaled up by a whole factor; every larger size is drawn that way.
 std::uint32_t scaledIconPixel(int size, int x, int y) {
-    const RgbaImage& small = committedImage("icon_16.png");
+    // A named argument: GCC 13 and later warn that a reference returned for a
+    // temporary argument may point into it, though the image lives in a cache.
+    const std::string name = "icon_16.png";
+    const RgbaImage& small = committedImage(name);
     const int scale = size / small.width;
     return small.rgb(x / scale, y / scale);
 }
@@ -96,7 +100,8 @@ TEST(IconPngs, EverySizeIsTheSmallestScaledUp) {
     ASSERT_EQ(committedImage("icon_16.png").width, 16);
     for (int size : kIconSizes) {
         SCOPED_TRACE(size);
-        const RgbaImage& icon = committedImage("icon_" + std::to_string(size) + ".png");
+        const std::string name = "icon_" + std::to_string(size) + ".png";  // named, as in scaledIconPixel
+        const RgbaImage& icon = committedImage(name);
         ASSERT_EQ(icon.width, size);
         int wrong = 0;
         for (int y = 0; y < size; ++y)

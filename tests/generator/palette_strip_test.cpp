@@ -38,9 +38,12 @@ class PaletteStrips : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int palette = 1; palette <= kPalettes; ++palette) {
-            const RgbaImage& image = committedImage(paletteStripName(palette));
-            ASSERT_EQ(image.width, kStripWidth) << paletteStripName(palette);
-            ASSERT_EQ(image.height, kStripHeight) << paletteStripName(palette);
+            // A named argument: GCC 13 and later warn that a reference returned for a
+            // temporary argument may point into it, though the image lives in a cache.
+            const std::string name = paletteStripName(palette);
+            const RgbaImage& image = committedImage(name);
+            ASSERT_EQ(image.width, kStripWidth) << name;
+            ASSERT_EQ(image.height, kStripHeight) << name;
         }
     }
     static const RgbaImage& strip(int palette) { return committedImage(paletteStripName(palette)); }

@@ -14,19 +14,8 @@ hardening="${2:-}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-expected=(
-  usr/bin/quillmere-pattern-maker
-  usr/share/applications/org.quillmere.PatternMaker.desktop
-  usr/share/metainfo/org.quillmere.PatternMaker.metainfo.xml
-  usr/share/mime/packages/org.quillmere.PatternMaker.xml
-  usr/share/man/man1/quillmere-pattern-maker.1.gz
-  usr/share/doc/quillmere-pattern-maker/copyright
-  usr/share/doc/quillmere-pattern-maker/changelog.gz
-)
+mapfile -t expected < <(sed 's|^|usr/|' "$(dirname "$0")/installed_files.txt")
 icon_sizes=(16 32 48 64 128 256)
-for size in "${icon_sizes[@]}"; do
-  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/org.quillmere.PatternMaker.png")
-done
 
 # Width and height from a PNG's IHDR chunk.
 png_size() {
@@ -129,13 +118,19 @@ dpkg -x "$deb" "$scratch/unpacked"
 check_root "$scratch/unpacked"
 file "$scratch/unpacked/usr/bin/quillmere-pattern-maker" | grep -q ', stripped' ||
   { echo "the packaged program is not stripped"; exit 1; }
-# Debian 12's C start-up files carry no control-flow protection marking, so
-# no program linked there can have it. Debian 13's hardening-check also asks
-# for AArch64's branch protection, on every architecture.
+# Features the program is not built with, each waived only where this
+# hardening-check knows it: x86 control-flow protection (Debian 12's C
+# start-up files carry no marking, so no program linked there can have it)
+# and, off arm64, AArch64's branch protection, which newer ones ask for on
+# every architecture.
 if [ "$hardening" != --not-hardened ]; then
-  not_required=(--nocfprotection)
-  [[ "$(hardening-check --help 2>&1)" == *--nobranchprotection* ]] && [ "$(dpkg --print-architecture)" != arm64 ] &&
-    not_required+=(--nobranchprotection)
+  waivable=(--nocfprotection)
+  if [ "$(dpkg --print-architecture)" != arm64 ]; then waivable+=(--nobranchprotection); fi
+  known=$(hardening-check --help 2>&1 || true)  # its help ends with status 1
+  not_required=()
+  for option in "${waivable[@]}"; do
+    if [[ "$known" == *"$option"* ]]; then not_required+=("$option"); fi
+  done
   hardening-check "${not_required[@]}" "$scratch/unpacked/usr/bin/quillmere-pattern-maker" ||
     { echo "the packaged program is not hardened"; exit 1; }
 fi

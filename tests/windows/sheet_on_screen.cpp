@@ -31,6 +31,7 @@ public:
     void showWarning(const std::string&, const std::string&) override {}
     SaveChoice saveDialog(const std::string&, const std::string&, const std::string&, int) override { return {}; }
     std::string openDialog(const std::string&, const std::string&, const std::string&, int) override { return {}; }
+    std::string qtVersion() const override { return {}; }
 };
 
 Rgb pixelAt(const Picture& picture, int x, int y) { return rgbOf(picture.row(y)[x]); }
