@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
@@ -134,7 +135,6 @@ EditorWindow::EditorWindow() : editor_(*this) {
     // Title bar, window menu, minimise and close; no maximise, no sizing border.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowIcon(programIcon());
     auto* client = new QWidget(this);
     setCentralWidget(client);
     createControls(client);
@@ -236,16 +236,33 @@ void EditorWindow::centreOnScreen() {
 
 void EditorWindow::showCentred() {
     centreOnScreen();
+    centreOnFirstExpose_ = true;
     show();
-    windowHandle()->installEventFilter(this);
+}
+
+void EditorWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The platform window exists from the first show on; its first expose
+    // paints the first frame.
+    if (!exposedOnce_) windowHandle()->installEventFilter(this);
 }
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    if (!exposedOnce_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        exposedOnce_ = true;
         windowHandle()->removeEventFilter(this);
-        centreOnScreen();
+        if (centreOnFirstExpose_) centreOnScreen();
+        // Queued behind the expose, whose handling paints and flushes the frame.
+        QTimer::singleShot(0, this, &EditorWindow::afterFirstFrame);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void EditorWindow::afterFirstFrame() {
+    // The title bar shows the icon a moment later; the first frame does not wait for its decoding.
+    setWindowIcon(programIcon());
+    // About a millisecond, long before anyone can reach for a palette button.
+    editor_.decodePaletteStrips();
 }
 
 void EditorWindow::showPicture(int slot) {
