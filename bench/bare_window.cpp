@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
     QMainWindow window;
     window.setWindowTitle("Bare Qt Window");
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint);
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     window.menuBar()->addMenu("File")->addAction("Close", &window, &QWidget::close);
 
     auto* client = new QWidget(&window);

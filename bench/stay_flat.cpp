@@ -76,9 +76,7 @@ bool runBlocks(const char* name, int count, const std::function<void(int)>& oper
     }
     const double timeRatio = last.microsPerOp / first.microsPerOp;
     const double memoryRatio = double(last.residentKb) / double(first.residentKb);
-    const bool flat = timeRatio <= kTimeBound &&
-                      memoryRatio <= kMemoryBound &&
-                      last.openFiles == first.openFiles;
+    const bool flat = timeRatio <= kTimeBound && memoryRatio <= kMemoryBound && last.openFiles == first.openFiles;
     std::printf(
         "  last block against the first: time %.2fx (bound %.2fx), resident %.3fx, %+ld KB (bound %.2fx), open files "
         "%+d: %s\n",

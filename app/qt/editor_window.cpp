@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
@@ -140,6 +139,8 @@ EditorWindow::EditorWindow() : editor_(*this) {
     createControls(client);
     buildMenu();
     setFixedSize(kWindowWidth, kWindowHeight);
+    firstFrameShown_.setSingleShot(true);
+    connect(&firstFrameShown_, &QTimer::timeout, this, &EditorWindow::afterFirstFrame);
 }
 
 void EditorWindow::createControls(QWidget* client) {
@@ -252,8 +253,8 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
         exposedOnce_ = true;
         windowHandle()->removeEventFilter(this);
         if (centreOnFirstExpose_) centreOnScreen();
-        // Queued behind the expose, whose handling paints and flushes the frame.
-        QTimer::singleShot(0, this, &EditorWindow::afterFirstFrame);
+        // Runs after the expose's handling, which paints and flushes the frame.
+        firstFrameShown_.start(0);
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QMainWindow>
+#include <QTimer>
 #include <array>
 
 #include "editor.h"
@@ -61,6 +62,7 @@ private:
     PaletteNumberView* paletteNumberView_ = nullptr;
     bool centreOnFirstExpose_ = false;
     bool exposedOnce_ = false;
+    QTimer firstFrameShown_;
     // The folder of the file last chosen in a file dialog: the next one opens there.
     QString dialogFolder_;
 };
