@@ -54,7 +54,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime"
+# Qt seeds its hash tables at random in each process, which moves the
+# counts by up to 1 % from run to run; a fixed seed keeps them still.
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" QT_HASH_SEED=0
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 totals() { awk '/^totals:/ { print $2 }' "$1"; }
