@@ -30,6 +30,11 @@ Editor::Editor(EditorUi& ui) : ui_(ui) {
     initSheet(document_, pictures_);
 }
 
+void Editor::decodePaletteStrips() {
+    for (int palette = kFirstPalette; palette <= kLastPalette; ++palette)
+        pictures_.decodeAttached(kFirstPaletteStripSlot + palette - kFirstPalette);
+}
+
 void Editor::pressOnSheet(MouseButton button, int xs, int ys) {
     BrushSlot& slot = button == MouseButton::Left ? document_.leftSlot : document_.rightSlot;
     const SheetHit hit = hitTestSheet(xs, ys);

@@ -34,6 +34,9 @@ public:
     void controlEvent(ControlId control);
     // A value outside the menu's ids does nothing.
     void menuChoice(MenuItem item);
+    // Decodes the palette strips still encoded, so that the first visit to
+    // a palette costs no more than a later one: for idle time after start-up.
+    void decodePaletteStrips();
 
 private:
     void newCommand();

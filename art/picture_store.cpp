@@ -88,6 +88,8 @@ void PictureStore::attachPng(int slot, const std::uint8_t* bytes, std::size_t si
     attached_[slot] = {bytes, size};
 }
 
+void PictureStore::decodeAttached(int slot) { find(slot); }
+
 void PictureStore::drawPicture(int target, int source, int x, int y) {
     Picture* to = find(target);
     const Picture* from = picture(source);

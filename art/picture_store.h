@@ -40,6 +40,8 @@ public:
     // first used; the bytes must outlive the store. Until then the slot costs
     // nothing, and if they do not decode it stays empty.
     void attachPng(int slot, const std::uint8_t* bytes, std::size_t size);
+    // Decodes the slot's attached PNG now, if it still has one.
+    void decodeAttached(int slot);
     void drawPicture(int target, int source, int x, int y);
     void fillBox(int target, int x, int y, int width, int height, Rgb rgb);
     void plotPixel(int target, int x, int y, Rgb rgb);

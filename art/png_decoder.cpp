@@ -94,10 +94,12 @@ void makeOpaque(Picture& picture) {
     for (std::uint32_t& pixel : picture.pixels) pixel |= 0xFF000000;
 }
 
-// Reads the rows of a plain RGB or RGBA picture; rgbRow holds one stored RGB row.
+// Reads the rows of a plain RGB or RGBA picture; rgbRow and previousRgbRow
+// each hold one stored RGB row.
 // The picture grows by a few rows as they are read: clearing it whole first
 // would write every pixel twice, in one large memset.
-void readPlainRgb(png_structp png, png_infop info, Picture& picture, std::uint8_t* rgbRow) {
+void readPlainRgb(png_structp png, png_infop info, Picture& picture, std::uint8_t* rgbRow,
+                  std::uint8_t* previousRgbRow) {
     const bool withAlpha = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB_ALPHA;
     const std::size_t width = static_cast<std::size_t>(picture.width);
     const std::size_t height = static_cast<std::size_t>(picture.height);
@@ -111,8 +113,14 @@ void readPlainRgb(png_structp png, png_infop info, Picture& picture, std::uint8_
             png_read_row(png, reinterpret_cast<png_bytep>(words), nullptr);
             rgbaToWords(words, picture.width);
         } else {
+            // The base sheet's cell rows repeat the row above them: those
+            // take a copy of its words, a fraction of turning bytes into words.
             png_read_row(png, rgbRow, nullptr);
-            rgbToWords(rgbRow, words, picture.width);
+            if (row > 0 && std::memcmp(rgbRow, previousRgbRow, 3 * width) == 0)
+                std::memcpy(words, picture.row(row - 1), sizeof(std::uint32_t) * width);
+            else
+                rgbToWords(rgbRow, words, picture.width);
+            std::swap(rgbRow, previousRgbRow);
         }
     }
 }
@@ -120,7 +128,7 @@ void readPlainRgb(png_structp png, png_infop info, Picture& picture, std::uint8_
 // libpng leaves this function by longjmp on an error, so nothing in it may
 // need a destructor: everything it fills is owned by the caller.
 bool decodeInto(png_structp png, png_infop info, MemorySource& source, Picture& picture,
-                std::vector<std::uint8_t>& rgbRow) {
+                std::vector<std::uint8_t>& rgbRows) {
     if (setjmp(png_jmpbuf(png))) return false;
 
     png_set_read_fn(png, &source, readFromMemory);
@@ -150,8 +158,8 @@ bool decodeInto(png_structp png, png_infop info, MemorySource& source, Picture& 
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
     if (plain) {
-        rgbRow.resize(rowBytes + 1);
-        readPlainRgb(png, info, picture, rgbRow.data());
+        rgbRows.resize(2 * (rowBytes + 1));
+        readPlainRgb(png, info, picture, rgbRows.data(), rgbRows.data() + rowBytes + 1);
     } else {
         picture.pixels.assign(static_cast<std::size_t>(width) * height, 0);
         for (int pass = 0; pass < passes; ++pass)
@@ -177,7 +185,7 @@ std::optional<Picture> decodePngBytes(const std::uint8_t* bytes, std::size_t siz
 
     MemorySource source{bytes, size, 0};
     Picture picture;
-    std::vector<std::uint8_t> rgbRow;
-    if (!decodeInto(structs.png, structs.info, source, picture, rgbRow)) return std::nullopt;
+    std::vector<std::uint8_t> rgbRows;
+    if (!decodeInto(structs.png, structs.info, source, picture, rgbRows)) return std::nullopt;
     return picture;
 }

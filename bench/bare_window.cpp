@@ -1,9 +1,19 @@
-// The floor for startup.sh: a window the editor's size with what the editor's
-// window is mostly made of (a menu bar, a sheet-sized picture, two push
-// buttons), built from Qt alone. Whatever the editor needs to start beyond
-// this is its own cost.
+// The floor for startup.sh and instructions.sh: the least that Qt itself
+// needs to show a window of the editor's size and style with the editor's
+// fonts. Whatever the editor needs to start beyond this is its own cost, so
+// every piece of work here is one the editor cannot do without:
+// - the application, which loads the platform plugin, the style and the
+//   font database that any window with text needs;
+// - a main window with the editor's title and window flags, fixed at the
+//   editor's size, so that the platform sets up the same kind of window;
+// - a menu bar with one menu and one item, which the editor's menu bar
+//   needs as well (its menus are built, not shown, before the first frame);
+// - a sheet-sized picture, filled in one call: the editor shows one, but how
+//   it gets its pixels is the editor's own cost, so the floor spends nothing
+//   on computing them and needs no file or image plugin;
+// - two push buttons with one character each, which load the default font's
+//   engine and glyphs as the editor's controls do.
 #include <QApplication>
-#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -15,17 +25,6 @@ constexpr int kWindowWidth = 350;
 constexpr int kWindowHeight = 400;  // the menu bar included
 constexpr int kPictureWidth = 327;
 constexpr int kPictureHeight = 257;
-
-// Computed, not loaded: the floor should not depend on any file or image plugin.
-QImage checkerPicture() {
-    // The screen's own pixel format, which Qt paints without converting.
-    QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
-    for (int y = 0; y < kPictureHeight; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < kPictureWidth; ++x) row[x] = qRgb(((x / 8 + y / 8) % 2) ? 0xc0 : 0x40, x & 0xFF, y & 0xFF);
-    }
-    return image;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,12 +32,16 @@ int main(int argc, char** argv) {
 
     QMainWindow window;
     window.setWindowTitle("Bare Qt Window");
+    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     window.menuBar()->addMenu("File")->addAction("Close", &window, &QWidget::close);
 
     auto* client = new QWidget(&window);
     window.setCentralWidget(client);
+    QPixmap pixels(kPictureWidth, kPictureHeight);
+    pixels.fill(Qt::white);
     auto* picture = new QLabel(client);
-    picture->setPixmap(QPixmap::fromImage(checkerPicture()));
+    picture->setPixmap(pixels);
     picture->move(5, 5);
     picture->setFixedSize(kPictureWidth, kPictureHeight);
     auto* down = new QPushButton("<", client);

@@ -4,8 +4,10 @@
 // start-up stay out of the figure.
 //   input_instructions editor|bare click|step|first-step <inputs>
 // "step" first visits every palette once, so that the steps counted are later
-// visits; "first-step" counts the first visit to palette 3, whose strip is
-// decoded then, after a visit to palette 2 and back. Runs on Qt's offscreen platform unless another is set.
+// visits; "first-step" counts the first visit to palette 3 after a visit to
+// palette 2 and back, in a window shown and settled as a user finds it (the
+// strips decoded after the first frame). Runs on Qt's offscreen platform
+// unless another is set.
 #include <QApplication>
 #include <cstdio>
 #include <cstring>

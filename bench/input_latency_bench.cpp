@@ -63,8 +63,8 @@ void editorPaletteStep(benchmark::State& state) {
                   [&](int index) { QTest::mouseClick(stepsUp(index) ? up : down, Qt::LeftButton); });
 }
 
-// The first visit to palette 3, whose strip is decoded then, in a fresh
-// window that has been to palette 2 and back (as input_instructions counts it).
+// The first visit to palette 3 in a fresh window, settled as a user finds
+// it, that has been to palette 2 and back (as input_instructions counts it).
 void editorFirstVisit(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();

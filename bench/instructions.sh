@@ -1,15 +1,19 @@
 #!/bin/bash
 # Instructions, counted by callgrind, that the editor spends where a bare Qt
 # window spends the least: start-up to the first shown frame, one palette
-# step and one click on the sheet, each to its flushed frame; and the first
-# visit to a palette (its strip decoded then) against a later step. Counts
-# barely move from run to run and do not depend on the machine's load, so
-# they show the editor's own cost where timed benchmarks cannot.
+# step and one click on the sheet, each to its flushed frame, and the first
+# visit to a palette. Counts barely move from run to run and do not depend on
+# the machine's load, so they show the editor's own cost where timed
+# benchmarks cannot.
 # Usage: bench/instructions.sh [build-dir]     (default build)
 #
-# Fails when a ratio is more than 2 % above the figure that
-# bench/instruction_figures.txt states, or when the README does not quote
-# that figure: lower both together as the editor gets faster.
+# Every figure is the editor's count against the bare window's for the same
+# work (the first visit against the bare window's step, like a later step,
+# so that a slower step cannot make it look better). Fails when a ratio is
+# above its goal below, when a ratio or the editor's own count is more than
+# 1 % above the figure bench/instruction_figures.txt states (the figure this
+# script printed), or when the README's table does not quote the stated
+# ratio: lower both together as the editor gets faster.
 #
 # Start-up: both programs run unchanged on Qt's offscreen platform, every
 # thread counted from the first instruction; callgrind writes a profile when
@@ -27,7 +31,11 @@ BARE_BINARY="$BUILD/bench/bare_window"
 INPUT_BINARY="$BUILD/bench/input_instructions"
 FIGURES="$ROOT/bench/instruction_figures.txt"
 README="$ROOT/README.md"
-TOLERANCE=1.02
+# A figure may rise by this much over its stated one: counts move by up to
+# 0.5 % between runs, a real slowdown of 2 % does not pass.
+TOLERANCE=1.01
+# The most each ratio may be, whatever is stated.
+declare -A GOALS=([startup]=1.05 [palette_step]=1.20 [click]=1.05 [first_visit]=1.50)
 STEPS=100
 CLICKS=200
 # Qt's widget painter, called once for each frame a window puts on the screen.
@@ -46,7 +54,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime"
+# Qt seeds its hash tables at random in each process, which moves the
+# counts by up to 1 % from run to run; a fixed seed keeps them still.
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime" QT_HASH_SEED=0
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 totals() { awk '/^totals:/ { print $2 }' "$1"; }
@@ -96,29 +106,38 @@ for file in startup.editor startup.bare step.editor step.bare click.editor click
 done
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (counts do not depend on it)"
-# name, editor count, floor count, what the floor is
+# name, editor count, floor count
 {
-  echo "startup $(cat "$work/startup.editor") $(cat "$work/startup.bare") bare-window"
-  echo "palette_step $(cat "$work/step.editor") $(cat "$work/step.bare") bare-window"
-  echo "click $(cat "$work/click.editor") $(cat "$work/click.bare") bare-window"
-  echo "first_visit $(cat "$work/first.editor") $(cat "$work/step.editor") later-step"
+  echo "startup $(cat "$work/startup.editor") $(cat "$work/startup.bare")"
+  echo "palette_step $(cat "$work/step.editor") $(cat "$work/step.bare")"
+  echo "click $(cat "$work/click.editor") $(cat "$work/click.bare")"
+  echo "first_visit $(cat "$work/first.editor") $(cat "$work/step.bare")"
 } >"$work/ratios"
 
 status=0
-while read -r name goal floor against; do
-  stated=$(awk -v n="$name" '$1 == n { print $2 }' "$FIGURES")
-  [ -n "$stated" ] || { echo "instructions.sh: no figure for $name in $FIGURES" >&2; status=1; continue; }
-  verdict=$(awk -v g="$goal" -v f="$floor" -v s="$stated" -v t="$TOLERANCE" \
-    'BEGIN { printf "%.3f %s", g / f, (g / f > s * t) ? "ABOVE" : "ok" }')
-  printf '%-13s editor %10.3f M, %-11s %10.3f M, ratio %s (stated %sx)\n' "$name" \
-    "$(awk -v v="$goal" 'BEGIN { print v / 1e6 }')" "$against" "$(awk -v v="$floor" 'BEGIN { print v / 1e6 }')" \
-    "${verdict% *}" "$stated"
-  if [ "${verdict#* }" = ABOVE ]; then
-    echo "instructions.sh: $name rose more than 2 % above its stated ${stated}x" >&2
-    status=1
-  fi
+fail() {
+  echo "instructions.sh: $*" >&2
+  status=1
+}
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+while read -r name count floor; do
+  goal=${GOALS[$name]}
+  read -r stated_ratio stated_count < <(awk -v n="$name" '$1 == n { print $2, $3 }' "$FIGURES") || true
+  [ -n "$stated_count" ] || { fail "no figures for $name in $FIGURES"; continue; }
+  ratio=$(awk -v c="$count" -v f="$floor" 'BEGIN { printf "%.3f", c / f }')
+  printf '%-13s editor %9d (stated %9d), bare window %9d, ratio %sx (stated %sx, goal %sx)\n' \
+    "$name" "$count" "$stated_count" "$floor" "$ratio" "$stated_ratio" "$goal"
+  above "$ratio" "$goal" && fail "$name: ratio ${ratio}x is above its goal of ${goal}x"
+  above "$stated_ratio" "$goal" && fail "$name: the stated ${stated_ratio}x is above its goal of ${goal}x"
+  above "$ratio" "$(awk -v s="$stated_ratio" -v t="$TOLERANCE" 'BEGIN { print s * t }')" &&
+    fail "$name: ratio ${ratio}x is more than 1 % above the stated ${stated_ratio}x"
+  above "$count" "$(awk -v s="$stated_count" -v t="$TOLERANCE" 'BEGIN { print s * t }')" &&
+    fail "$name: the editor's $count instructions are more than 1 % above the stated $stated_count"
   # The README's table quotes the same figure, so the two cannot drift apart.
-  grep -qF "| \`$name\` | ${stated}x |" "$README" ||
-    { echo "instructions.sh: README.md does not state ${stated}x for \`$name\`" >&2; status=1; }
+  grep -qF "| \`$name\` | ${goal}x | ${stated_ratio}x |" "$README" ||
+    fail "README.md does not state goal ${goal}x and ${stated_ratio}x for \`$name\`"
 done <"$work/ratios"
+# For the README: the first visit against the editor's own later step.
+awk -v f="$(cat "$work/first.editor")" -v s="$(cat "$work/step.editor")" \
+  'BEGIN { printf "first visit against a later step of the editor: %.3fx\n", f / s }'
 exit $status

@@ -3,7 +3,8 @@
 # (bench/bare_window.cpp), on one virtual screen, taken in turns so that drift
 # hits both alike: the time from starting the process to its window being
 # mapped, and the peak resident memory. Prints the medians, and the median
-# and spread of the runs' ratios editor/bare.
+# and spread of the runs' ratios editor/bare; fails when a median ratio is
+# above its goal.
 # Usage: bench/startup.sh [build-dir]     (default build)
 # QPM_STARTUP_RUNS sets the runs of each program (default 15, at least 10).
 #
@@ -136,7 +137,7 @@ echo
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "medians of $RUNS runs each, and of the $RUNS runs' ratios with their spread (lowest-highest)"
 # Per run: editor ms, editor KB, bare ms, bare KB.
-awk -v goal_ms=1.25 -v goal_kb=1.15 '
+awk -v goal_ms=1.25 -v goal_kb=1.05 '
   function sort(a, n,   i, j, t) { for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t } }
   function median(a, n) { return (n % 2) ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
   { n++; em[n] = $1; ek[n] = $2; bm[n] = $3; bk[n] = $4; rm[n] = $1 / $3; rk[n] = $2 / $4 }
@@ -146,4 +147,6 @@ awk -v goal_ms=1.25 -v goal_kb=1.15 '
            median(em, n), median(bm, n), median(rm, n), rm[1], rm[n], goal_ms
     printf "peak resident memory:     editor %d KB, bare %d KB, ratio %.3f, spread %.3f-%.3f (goal at most %s)\n",
            median(ek, n), median(bk, n), median(rk, n), rk[1], rk[n], goal_kb
+    if (median(rm, n) > goal_ms) { print "startup.sh: start-up above its goal" > "/dev/stderr"; exit 1 }
+    if (median(rk, n) > goal_kb) { print "startup.sh: peak memory above its goal" > "/dev/stderr"; exit 1 }
   }' "$work/pairs"

@@ -4,8 +4,13 @@
 // offscreen platform unless another is set), and 1,000 rounds of saving the
 // pattern, exporting it as PNG and loading it back through the editor's
 // commands (with a stand-in for the file dialogs, whose answers it gives).
-// Prints one line per block and a summary; exits 1 if the memory or the
-// open files grew. Times are reported, not judged: they vary with the load.
+// Prints one line per block and a summary; exits 1 if the last block took
+// more than kTimeBound times the first block's time per operation, if
+// resident memory grew past kMemoryBound times the first block's (which
+// leaves room for a page or two of Qt's caches settling), or if open files
+// grew. CI
+// runs it at scale 1, about 15 s; the time bound leaves room for other load
+// on the machine, while a cost that grows with the session passes it soon.
 //   stay_flat [scale]   (scale divides every count; 1 by default)
 #include <dirent.h>
 #include <unistd.h>
@@ -26,6 +31,8 @@
 namespace {
 
 constexpr int kBlocks = 10;
+constexpr double kTimeBound = 1.5;
+constexpr double kMemoryBound = 1.01;
 
 long residentKb() {
     std::ifstream statm("/proc/self/statm");
@@ -51,9 +58,9 @@ struct Block {
 };
 
 // Runs `count` operations in kBlocks blocks; prints each block and returns
-// whether memory and open files stayed where the first block left them
-// (memory within `slackKb`).
-bool runBlocks(const char* name, int count, long slackKb, const std::function<void(int)>& operation) {
+// whether the time per operation, the memory and the open files stayed
+// within their bounds of where the first block left them.
+bool runBlocks(const char* name, int count, const std::function<void(int)>& operation) {
     const int perBlock = count / kBlocks;
     Block first{};
     Block last{};
@@ -67,10 +74,14 @@ bool runBlocks(const char* name, int count, long slackKb, const std::function<vo
         if (block == 0) first = last;
         std::printf("  %5d %14.2f %12ld %10d\n", block + 1, last.microsPerOp, last.residentKb, last.openFiles);
     }
-    const bool flat = last.residentKb - first.residentKb <= slackKb && last.openFiles == first.openFiles;
-    std::printf("  last block against the first: time %.2fx, resident %+ld KB, open files %+d: %s\n",
-                last.microsPerOp / first.microsPerOp, last.residentKb - first.residentKb,
-                last.openFiles - first.openFiles, flat ? "flat" : "GROWS");
+    const double timeRatio = last.microsPerOp / first.microsPerOp;
+    const double memoryRatio = double(last.residentKb) / double(first.residentKb);
+    const bool flat = timeRatio <= kTimeBound && memoryRatio <= kMemoryBound && last.openFiles == first.openFiles;
+    std::printf(
+        "  last block against the first: time %.2fx (bound %.2fx), resident %.3fx, %+ld KB (bound %.2fx), open files "
+        "%+d: %s\n",
+        timeRatio, kTimeBound, memoryRatio, last.residentKb - first.residentKb, kMemoryBound,
+        last.openFiles - first.openFiles, flat ? "flat" : "GROWS");
     return flat;
 }
 
@@ -118,13 +129,11 @@ int main(int argc, char** argv) {
     QWidget* sheet = window.control(ControlId::SheetView);
     QWidget* up = window.control(ControlId::PaletteUpButton);
     QWidget* down = window.control(ControlId::PaletteDownButton);
-    // A memory page or two of Qt's caches may still settle after the first block.
-    constexpr long kSlackKb = 256;
-    bool flat = runBlocks("clicks on the sheet", 100000 / scale, kSlackKb, [&](int index) {
+    bool flat = runBlocks("clicks on the sheet", 100000 / scale, [&](int index) {
         QTest::mouseClick(sheet, index % 2 ? Qt::RightButton : Qt::LeftButton, {}, cellCentre(index));
         QCoreApplication::processEvents();
     });
-    flat &= runBlocks("palette steps", 10000 / scale, kSlackKb, [&](int index) {
+    flat &= runBlocks("palette steps", 10000 / scale, [&](int index) {
         QTest::mouseClick(stepsUp(index) ? up : down, Qt::LeftButton);
         QCoreApplication::processEvents();
     });
@@ -136,7 +145,7 @@ int main(int argc, char** argv) {
     const std::string pattern = QDir(dir.path()).filePath("pattern.qmpattern").toStdString();
     const std::string picture = QDir(dir.path()).filePath("pattern.png").toStdString();
     ui.openPath = pattern;
-    flat &= runBlocks("saves, exports and loads", 1000 / scale, kSlackKb, [&](int index) {
+    flat &= runBlocks("saves, exports and loads", 1000 / scale, [&](int index) {
         editor.pressOnSheet(MouseButton::Left, 34 + 8 * (index % kGridSize), 1 + 8 * (index / kGridSize % kGridSize));
         ui.savePath = pattern;
         editor.menuChoice(MenuItem::Save);

@@ -134,12 +134,13 @@ EditorWindow::EditorWindow() : editor_(*this) {
     // Title bar, window menu, minimise and close; no maximise, no sizing border.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowIcon(programIcon());
     auto* client = new QWidget(this);
     setCentralWidget(client);
     createControls(client);
     buildMenu();
     setFixedSize(kWindowWidth, kWindowHeight);
+    firstFrameShown_.setSingleShot(true);
+    connect(&firstFrameShown_, &QTimer::timeout, this, &EditorWindow::afterFirstFrame);
 }
 
 void EditorWindow::createControls(QWidget* client) {
@@ -236,16 +237,33 @@ void EditorWindow::centreOnScreen() {
 
 void EditorWindow::showCentred() {
     centreOnScreen();
+    centreOnFirstExpose_ = true;
     show();
-    windowHandle()->installEventFilter(this);
+}
+
+void EditorWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The platform window exists from the first show on; its first expose
+    // paints the first frame.
+    if (!exposedOnce_) windowHandle()->installEventFilter(this);
 }
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    if (!exposedOnce_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        exposedOnce_ = true;
         windowHandle()->removeEventFilter(this);
-        centreOnScreen();
+        if (centreOnFirstExpose_) centreOnScreen();
+        // Runs after the expose's handling, which paints and flushes the frame.
+        firstFrameShown_.start(0);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void EditorWindow::afterFirstFrame() {
+    // The title bar shows the icon a moment later; the first frame does not wait for its decoding.
+    setWindowIcon(programIcon());
+    // About a millisecond, long before anyone can reach for a palette button.
+    editor_.decodePaletteStrips();
 }
 
 void EditorWindow::showPicture(int slot) {

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QMainWindow>
+#include <QTimer>
 #include <array>
 
 #include "editor.h"
@@ -31,12 +32,15 @@ public:
     QString accessibleText(const QWidget* control, QAccessible::Text kind) const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls(QWidget* client);
     QWidget* createControl(ControlId id, QWidget* client);
     void buildMenu();
+    // What the first frame does not need, done once it is on the screen.
+    void afterFirstFrame();
     void menuChoice(MenuItem item);
     // Tells assistive technology that a control's text of this kind changed.
     void announce(ControlId id, QAccessible::Event change);
@@ -57,6 +61,9 @@ private:
     Editor editor_;
     std::array<QWidget*, 8> controls_{};
     PaletteNumberView* paletteNumberView_ = nullptr;
+    bool centreOnFirstExpose_ = false;
+    bool exposedOnce_ = false;
+    QTimer firstFrameShown_;
     // The folder of the file last chosen in a file dialog: the next one opens there.
     QString dialogFolder_;
 };

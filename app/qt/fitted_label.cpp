@@ -1,5 +1,7 @@
 #include "fitted_label.h"
 
+#include "kerned_advances.h"
+
 #include <QPainter>
 #include <QRawFont>
 #include <QStyleOption>
@@ -24,7 +26,7 @@ struct Extent {
 
 Extent extentOf(const QRawFont& font, const QList<quint32>& glyphs) {
     Extent extent;
-    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+    const QList<QPointF> advances = kernedAdvances(font, glyphs);
     QPointF at;
     for (int i = 0; i < glyphs.size(); ++i) {
         extent.positions << at;

@@ -233,6 +233,28 @@ TEST_F(EditorTest, PaletteStepsRedrawEverythingAndStopAtTheLimits) {
     }
 }
 
+// What idle time after start-up does: it shows nothing and changes nothing,
+// and every palette still shows its own strip and colours afterwards, also
+// one whose strip a visit had decoded already.
+TEST_F(EditorTest, StripsDecodedAheadChangeNothingShownAndEveryPaletteKeepsItsOwn) {
+    stepTo(3);
+    stepTo(1);
+    const auto before = state();
+    ui_.display.clear();
+
+    editor_.decodePaletteStrips();
+
+    EXPECT_EQ(stateDifference(before, state()), "");
+    EXPECT_TRUE(ui_.display.empty());
+    for (int p = kFirstPalette; p <= kLastPalette; ++p) {
+        SCOPED_TRACE(testing::Message() << "palette " << p);
+        stepTo(p);
+        EXPECT_TRUE(paletteColumnShowsStrip(p));
+        EXPECT_EQ(document().leftSlot.rgb, paletteColour(p, 14));
+        EXPECT_EQ(document().rightSlot.rgb, paletteColour(p, 15));
+    }
+}
+
 TEST_F(EditorTest, NewAnsweredNoChangesNothing) {
     pressCell(MouseButton::Left, 4, 4);
     stepTo(7);

@@ -267,6 +267,8 @@ private slots:
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        // Set once the first frame is shown, which it does not hold up.
+        QTRY_VERIFY(!window_->windowIcon().isNull());
         const QList<QSize> iconSizes = window_->windowIcon().availableSizes();
         QVERIFY(iconSizes.contains(QSize(16, 16)));
         QVERIFY(iconSizes.contains(QSize(32, 32)));
@@ -293,6 +295,7 @@ private slots:
         const PngBytes png = iconPng(size);
         const std::optional<Picture> expected = decodePngBytes(png.data, png.size);
         QVERIFY(expected);
+        QTRY_VERIFY(!window_->windowIcon().isNull());
         const QImage shown =
             window_->windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), QSize(expected->width, expected->height));

@@ -4,6 +4,7 @@
 
 #include "editor_window.h"
 #include "fitted_font.h"
+#include "kerned_advances.h"
 
 Q_DECLARE_METATYPE(ControlId)
 
@@ -102,6 +103,29 @@ private slots:
         nothing.setDevicePixelRatio(scale_);
         nothing.fill(kUntouched);
         QVERIFY(drawn != nothing);
+    }
+
+    // The label kerns its text itself, looking up only its own pairs; every
+    // advance must be Qt's own, at every size the label may take. "AVAT" and
+    // "To" are kerned in any face with kerning, so the check cannot pass
+    // for want of pairs.
+    void kerningIsQtsKerning_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the label") << QString("Palette number:");
+        QTest::newRow("kerned pairs") << QString("AVATAR To WAVE, Ty. LT yA");
+    }
+    void kerningIsQtsKerning() {
+        QFETCH(QString, text);
+        QRawFont font = QRawFont::fromFont(window_.control(ControlId::PaletteLabel)->font());
+        const QList<quint32> glyphs = font.glyphIndexesForString(text);
+        bool kerned = false;
+        for (int size = 6; size <= 40; ++size) {
+            font.setPixelSize(size);
+            const QList<QPointF> expected = font.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+            QCOMPARE(kernedAdvances(font, glyphs), expected);
+            kerned |= expected != font.advancesForGlyphIndexes(glyphs, QRawFont::SeparateAdvances);
+        }
+        if (text != "Palette number:") QVERIFY(kerned);
     }
 };
 

@@ -134,6 +134,25 @@ INSTANTIATE_TEST_SUITE_P(ColourTypesAndDepths, DecodePng,
                                          DecodeCase{"interlacedPalette4", PNG_COLOR_TYPE_PALETTE, 4, true, false, 0}),
                          [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
+// Rows that repeat the row above are copied rather than converted again:
+// each must still get its own stored colours, whether it repeats the row
+// above, a row further up or none, and whatever row follows a repeat.
+TEST(DecodePng, GivesRepeatedRgbRowsTheirOwnColours) {
+    const int rowKinds[] = {0, 0, 1, 1, 1, 0, 2, 2, 0};
+    TestPng png{kWidth, static_cast<int>(std::size(rowKinds)), PNG_COLOR_TYPE_RGB, 8};
+    std::vector<Rgb> expected;
+    for (const int kind : rowKinds)
+        for (int x = 0; x < kWidth; ++x) {
+            for (int channel = 0; channel < 3; ++channel)
+                png.samples.push_back(static_cast<std::uint16_t>(levelAt(x, kind, channel)));
+            expected.push_back(rgbOf(levelAt(x, kind, 0), levelAt(x, kind, 1), levelAt(x, kind, 2)));
+        }
+    const std::vector<std::uint8_t> bytes = encodeTestPng(png);
+    PictureStore pictures;
+    ASSERT_TRUE(pictures.decodePng(kSlot, bytes.data(), bytes.size()));
+    EXPECT_EQ(pixelsOf(pictures, kSlot), expected);
+}
+
 // ---- bytes that are not a whole PNG ---------------------------------------
 
 struct BrokenCase {
@@ -244,6 +263,7 @@ TEST(AttachPng, EveryUseSeesThePictureAsIfDecodedAtOnce) {
         {"picture", [](PictureStore& p) { (void)p.picture(kSlot); }},
         {"drawPicture from it", [](PictureStore& p) { p.drawPicture(kSlot + 1, kSlot, 0, 0); }},
         {"plotPixel on it", [](PictureStore& p) { p.plotPixel(kSlot, 1, 1, 0x445566); }},
+        {"decodeAttached", [](PictureStore& p) { p.decodeAttached(kSlot); }},
     };
     for (const auto& use : uses) {
         PictureStore lazy;
@@ -265,6 +285,7 @@ TEST(AttachPng, ALaterPictureInTheSlotWinsOverTheAttachedOne) {
     PictureStore pictures;
     pictures.attachPng(kSlot, png.data(), png.size());
     pictures.createPicture(kSlot, 2, 3);
+    pictures.decodeAttached(kSlot);  // the attached bytes are moot now
     EXPECT_EQ(pixelsOf(pictures, kSlot), std::vector<Rgb>(6, 0));
 
     pictures.attachPng(kSlot, png.data(), png.size());
