@@ -138,6 +138,10 @@ EditorWindow::EditorWindow() : editor_(*this) {
     auto* client = new QWidget(this);
     setCentralWidget(client);
     createControls(client);
+#ifdef QPM_STEP_NOTICE
+    // Beside the client area, which holds the eight controls alone.
+    stepNotice_ = new StepNotice(this);
+#endif
     buildMenu();
     setFixedSize(kWindowWidth, kWindowHeight);
 }
@@ -263,6 +267,14 @@ void EditorWindow::setPaletteNumberText(const std::string& text) {
     paletteNumberView_->showNumber(fromUtf8(text));
     for (const ControlId id : {ControlId::SheetView, ControlId::PaletteDownButton, ControlId::PaletteUpButton})
         announce(id, QAccessible::DescriptionChanged);
+#ifdef QPM_STEP_NOTICE
+    // A screen reader speaks a changed description of the control in focus,
+    // which this bridge cannot carry (step_notice.h). No client, nothing to say.
+    if (QAccessible::isActive())
+        if (QWidget* focus = focusWidget();
+            focus == control(ControlId::PaletteDownButton) || focus == control(ControlId::PaletteUpButton))
+            stepNotice_->say(accessibleText(focus, QAccessible::Description));
+#endif
 }
 
 void EditorWindow::announce(ControlId id, QAccessible::Event change) {

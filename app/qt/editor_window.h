@@ -5,6 +5,7 @@
 #include <array>
 
 #include "editor.h"
+#include "step_notice.h"
 
 class PaletteNumberView;
 
@@ -56,6 +57,9 @@ private:
     Editor editor_;
     std::array<QWidget*, 8> controls_{};
     PaletteNumberView* paletteNumberView_ = nullptr;
+#ifdef QPM_STEP_NOTICE
+    StepNotice* stepNotice_ = nullptr;
+#endif
     // The folder of the file last chosen in a file dialog: the next one opens there.
     QString dialogFolder_;
 };
