@@ -120,9 +120,13 @@ void makeRoomForTitle(QMessageBox& box) {
 }
 
 QMessageBox::StandardButton runMessageBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
-                                          const std::string& text, QMessageBox::StandardButtons buttons) {
+                                          const std::string& text, QMessageBox::StandardButtons buttons,
+                                          QMessageBox::StandardButton defaultButton) {
     QMessageBox box(icon, fromUtf8(title), fromUtf8(text), buttons, parent);
     box.setTextFormat(Qt::PlainText);  // file names are shown as they are
+    // Named, it has the focus and takes Return on every platform; unnamed,
+    // Qt focuses whichever button the platform's order puts first.
+    box.setDefaultButton(defaultButton);
     makeRoomForTitle(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -317,17 +321,19 @@ QString EditorWindow::swatchText(ControlId swatch, QAccessible::Text kind) const
     return QString("Colour %1, %2").arg(slot.colourNumber).arg(colourText(shown));
 }
 
+// Every question asks before something is lost (a file replaced, the pattern
+// reset, the program closed): a stray Return answers No.
 bool EditorWindow::askYesNo(const std::string& title, const std::string& text) {
-    return runMessageBox(this, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return runMessageBox(this, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::No) == QMessageBox::Yes;
 }
 
 void EditorWindow::showMessage(const std::string& title, const std::string& text) {
-    runMessageBox(this, QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+    runMessageBox(this, QMessageBox::NoIcon, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void EditorWindow::showWarning(const std::string& title, const std::string& text) {
-    runMessageBox(this, QMessageBox::Warning, title, text, QMessageBox::Ok);
+    runMessageBox(this, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 SaveChoice EditorWindow::saveDialog(const std::string& title, const std::string& initialName,
