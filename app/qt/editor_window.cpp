@@ -142,10 +142,6 @@ EditorWindow::EditorWindow() : editor_(*this) {
     auto* client = new QWidget(this);
     setCentralWidget(client);
     createControls(client);
-#ifdef QPM_STEP_NOTICE
-    // Beside the client area, which holds the eight controls alone.
-    stepNotice_ = new StepNotice(this);
-#endif
     buildMenu();
     setFixedSize(kWindowWidth, kWindowHeight);
 }
@@ -274,10 +270,14 @@ void EditorWindow::setPaletteNumberText(const std::string& text) {
 #ifdef QPM_STEP_NOTICE
     // A screen reader speaks a changed description of the control in focus,
     // which this bridge cannot carry (step_notice.h). No client, nothing to say.
-    if (QAccessible::isActive())
-        if (QWidget* focus = focusWidget();
-            focus == control(ControlId::PaletteDownButton) || focus == control(ControlId::PaletteUpButton))
-            stepNotice_->say(accessibleText(focus, QAccessible::Description));
+    if (!QAccessible::isActive()) return;
+    if (QWidget* focus = focusWidget();
+        focus == control(ControlId::PaletteDownButton) || focus == control(ControlId::PaletteUpButton)) {
+        // Made on the first step a client hears, beside the client area,
+        // which holds the eight controls alone.
+        if (!stepNotice_) stepNotice_ = new StepNotice(this);
+        stepNotice_->say(accessibleText(focus, QAccessible::Description));
+    }
 #endif
 }
 

@@ -6,6 +6,7 @@ StepNotice::StepNotice(QWidget* parent) : QWidget(parent), notification_(new QWi
     setFixedSize(0, 0);
     notification_->setFixedSize(0, 0);
     notification_->hide();
+    show();  // its parent may be on the screen already
 }
 
 void StepNotice::say(const QString& text) {
