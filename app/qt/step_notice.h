@@ -4,9 +4,9 @@
 
 // Qt 6.4's AT-SPI bridge (Linux and the other Unix desktops) sends the changed
 // object in place of a new description, which Orca 43 cannot speak, so a
-// palette step would be silent. Qt 6.5 and later send the description itself,
-// and Windows and macOS have no AT-SPI bridge: there the notice is not built,
-// or the step would be heard twice.
+// palette step would be silent. Later bridges send the description itself
+// (Qt 6.8's does, and Orca 48 speaks it), and Windows and macOS have no AT-SPI
+// bridge: there the notice is not built, or the step would be heard twice.
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0) && defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 #define QPM_STEP_NOTICE
 
