@@ -124,8 +124,8 @@ QMessageBox::StandardButton runMessageBox(QWidget* parent, QMessageBox::Icon ico
                                           QMessageBox::StandardButton defaultButton) {
     QMessageBox box(icon, fromUtf8(title), fromUtf8(text), buttons, parent);
     box.setTextFormat(Qt::PlainText);  // file names are shown as they are
-    // Named, it has the focus and takes Return on every platform; unnamed,
-    // Qt focuses whichever button the platform's order puts first.
+    // The default button has the focus and takes Return on every platform;
+    // without one, Qt focuses whichever button the platform's order puts first.
     box.setDefaultButton(defaultButton);
     makeRoomForTitle(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
