@@ -129,10 +129,11 @@ focus_window() {
   focused="$window"
 }
 
-# Answers a message box or question by its default button (Yes, or OK).
+# Answers a message box with the key given: Return takes the default button
+# (OK, or No in a question), y the Yes button by its letter.
 answer_box() {
   focus_window "$1"
-  xdotool key Return
+  xdotool key "$2"
   wait_for_gone "$focused" || fail "the \"$1\" box stayed open"
 }
 
@@ -165,15 +166,15 @@ painted="$work/files/painted.qmpattern"
 save_as "$painted"
 save_as "$work/files/painted.png"
 menu_item "$file_menu" 1
-answer_box "Resetting"
+answer_box "Resetting" y
 save_as "$work/files/new.qmpattern"
 menu_item "$file_menu" 3
 choose_file "Choose file to open" "$painted"
 save_as "$work/files/loaded.qmpattern"
 menu_item "$help_menu" 1
-answer_box "About"
+answer_box "About" Return
 menu_item "$file_menu" 4
-answer_box "Closing"
+answer_box "Closing" y
 
 status=0
 for _ in $(seq 300); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done

@@ -4,10 +4,12 @@
 # through speech-dispatcher to an output module that writes each utterance to
 # a file, so no sound device is needed. The editor starts before Orca, as when
 # the screen reader is turned on later. Then, as a user does: Tab to ">",
-# Space, where-am-I (keypad Enter), and flat review of the current line
+# Space twice, where-am-I (keypad Enter), and flat review of the current line
 # (keypad 8) and of the line above it (keypad 7), the swatches' line. Fails
-# unless the speech holds the new palette number and both brush colour
-# numbers, or unless the accessibility bus lists the program by its name.
+# unless each Space alone made Orca say the new palette, once; where-am-I
+# says the palette, flat review both brush colour numbers; and the
+# accessibility bus lists the program by its name. Runs on Debian 12 and, through
+# `scripts/debian13.sh run`, in the Debian 13 root, with the same capture.
 # Usage: scripts/screen_reader_check.sh [editor-binary]
 #   editor-binary  defaults to build/app/quillmere-pattern-maker
 set -euo pipefail
@@ -17,7 +19,8 @@ source "$ROOT/scripts/setup.sh"
 EDITOR_BINARY="${1:-$ROOT/build/app/quillmere-pattern-maker}"
 [ -x "$EDITOR_BINARY" ] || { echo "screen_reader_check.sh: no editor at $EDITOR_BINARY; build it first" >&2; exit 1; }
 
-ensure_packages orca speech-dispatcher python3-speechd at-spi2-core dbus-daemon xvfb openbox x11-utils xdotool
+ensure_packages orca speech-dispatcher python3-speechd at-spi2-core python3-gi gir1.2-atspi-2.0 dbus-daemon xvfb openbox \
+  x11-utils xdotool
 
 work=$(mktemp -d)
 DESKTOP_PIDS=()
@@ -76,6 +79,7 @@ sleep 1
 : >"$speech"
 step "Tab" key Tab
 step "Space" key space
+step "Space again" key space
 step "where am I" key KP_Enter
 step "flat review, current line" key KP_Up
 step "flat review, line above" key KP_Home
@@ -83,16 +87,39 @@ step "flat review, line above" key KP_Home
 echo "screen_reader_check.sh: what Orca said:"
 sed 's/^/  /' "$speech"
 
-# The window gives "<" the focus, so Tab reaches ">" and the palette is 2
-# after Space. Palette 1's brushes are colours 14 and 15.
+# What Orca said after one step's keys, before the next step's.
+said_after() { awk -v title="== $1" '/^== / { inside = ($0 == title); next } inside' "$speech"; }
+# Fails unless Orca said the text exactly this often after the step's keys.
 failures=0
-# The application as the accessibility bus lists it to screen readers (with
-# the Python bindings Orca itself uses).
-applications=$(/usr/bin/python3 -c 'import pyatspi; print("\n".join(a.name for a in pyatspi.Registry.getDesktop(0) if a))')
+expect() {
+  local title="$1" heard="$2" times="$3" count
+  count=$(said_after "$title" | { grep -oi -- "$heard" || true; } | wc -l)
+  [ "$count" -eq "$times" ] && return 0
+  echo "screen_reader_check.sh: after \"$title\" Orca said \"$heard\" $count times, not $times" >&2
+  failures=$((failures + 1))
+}
+
+# The window gives "<" the focus, so Tab reaches ">" and each Space steps
+# up: palette 2, then 3. Flat review reads the number as its digit between
+# the buttons. Palette 1's brushes are colours 14 and 15.
+expect "Tab" "Palette 1 of 16" 1
+expect "Space" "Palette 2 of 16" 1
+expect "Space again" "Palette 3 of 16" 1
+expect "where am I" "Palette 3 of 16" 1
+expect "flat review, current line" "Previous palette 3 Next palette" 1
+expect "flat review, line above" "colour 14" 1
+expect "flat review, line above" "colour 15" 1
+# The application as the accessibility bus lists it to screen readers.
+applications=$(/usr/bin/python3 -c '
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+desktop = Atspi.get_desktop(0)
+for i in range(desktop.get_child_count()):
+    application = desktop.get_child_at_index(i)
+    if application:
+        print(application.get_name())')
 grep -qx "Quillmere Pattern Maker" <<<"$applications" ||
-  { echo "screen_reader_check.sh: no application \"Quillmere Pattern Maker\" on the bus, only:" $applications >&2; failures=1; }
-for heard in "Palette 2 of 16" "colour 14" "colour 15"; do
-  grep -qi -- "$heard" "$speech" || { echo "screen_reader_check.sh: Orca never said \"$heard\"" >&2; failures=$((failures + 1)); }
-done
-[ "$failures" -eq 0 ] && echo "screen_reader_check.sh: Orca speaks the palette and both brush colours"
+  { echo "screen_reader_check.sh: no application \"Quillmere Pattern Maker\" on the bus, only:" $applications >&2; failures=$((failures + 1)); }
+[ "$failures" -eq 0 ] && echo "screen_reader_check.sh: Orca speaks each palette step once, the palette and both brush colours"
 exit "$failures"

@@ -9,6 +9,7 @@
 #include "editor_window.h"
 #include "palette_number_view.h"
 #include "picture_view.h"
+#include "step_notice.h"
 
 namespace {
 
@@ -66,6 +67,35 @@ private:
     QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
 };
 
+#ifdef QPM_STEP_NOTICE
+// The step notice: a status bar with no room on the screen, so nothing that
+// flat review could reach.
+class StatusBarAccessible : public QAccessibleWidget {
+public:
+    explicit StatusBarAccessible(QWidget* notice) : QAccessibleWidget(notice, QAccessible::StatusBar) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+};
+
+// The step notice's notification, named by the text it says.
+class NotificationAccessible : public QAccessibleWidget {
+public:
+    NotificationAccessible(QWidget* notification, const StepNotice* notice)
+        : QAccessibleWidget(notification, QAccessible::Notification), notice_(notice) {}
+
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? notice_->text() : QAccessibleWidget::text(kind);
+    }
+
+private:
+    const StepNotice* notice_;
+};
+#endif
+
 // Qt names the application by its application name, which is also the
 // window class the desktop matches the menu entry by; people hear the title.
 class ProgramAccessible : public QAccessibleApplication {
@@ -89,6 +119,11 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
     auto* widget = static_cast<QWidget*>(object);
     if (className == PictureView::staticMetaObject.className()) return new PictureAccessible(widget);
     if (className == PaletteNumberView::staticMetaObject.className()) return new PaletteNumberAccessible(widget);
+#ifdef QPM_STEP_NOTICE
+    if (className == StepNotice::staticMetaObject.className()) return new StatusBarAccessible(widget);
+    if (const auto* notice = qobject_cast<const StepNotice*>(widget->parentWidget()))
+        return new NotificationAccessible(widget, notice);
+#endif
     if (className == QPushButton::staticMetaObject.className() && isPaletteButton(widget))
         return new PaletteButtonAccessible(static_cast<QPushButton*>(widget));
     return nullptr;

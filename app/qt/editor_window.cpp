@@ -120,9 +120,13 @@ void makeRoomForTitle(QMessageBox& box) {
 }
 
 QMessageBox::StandardButton runMessageBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
-                                          const std::string& text, QMessageBox::StandardButtons buttons) {
+                                          const std::string& text, QMessageBox::StandardButtons buttons,
+                                          QMessageBox::StandardButton defaultButton) {
     QMessageBox box(icon, fromUtf8(title), fromUtf8(text), buttons, parent);
     box.setTextFormat(Qt::PlainText);  // file names are shown as they are
+    // The default button has the focus and takes Return on every platform;
+    // without one, Qt focuses whichever button the platform's order puts first.
+    box.setDefaultButton(defaultButton);
     makeRoomForTitle(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -281,6 +285,18 @@ void EditorWindow::setPaletteNumberText(const std::string& text) {
     paletteNumberView_->showNumber(fromUtf8(text));
     for (const ControlId id : {ControlId::SheetView, ControlId::PaletteDownButton, ControlId::PaletteUpButton})
         announce(id, QAccessible::DescriptionChanged);
+#ifdef QPM_STEP_NOTICE
+    // A screen reader speaks a changed description of the control in focus,
+    // which this bridge cannot carry (step_notice.h). No client, nothing to say.
+    if (!QAccessible::isActive()) return;
+    if (QWidget* focus = focusWidget();
+        focus == control(ControlId::PaletteDownButton) || focus == control(ControlId::PaletteUpButton)) {
+        // Made on the first step a client hears, beside the client area,
+        // which holds the eight controls alone.
+        if (!stepNotice_) stepNotice_ = new StepNotice(this);
+        stepNotice_->say(accessibleText(focus, QAccessible::Description));
+    }
+#endif
 }
 
 void EditorWindow::announce(ControlId id, QAccessible::Event change) {
@@ -323,17 +339,19 @@ QString EditorWindow::swatchText(ControlId swatch, QAccessible::Text kind) const
     return QString("Colour %1, %2").arg(slot.colourNumber).arg(colourText(shown));
 }
 
+// Every question asks before something is lost (a file replaced, the pattern
+// reset, the program closed): a stray Return answers No.
 bool EditorWindow::askYesNo(const std::string& title, const std::string& text) {
-    return runMessageBox(this, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return runMessageBox(this, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::No) == QMessageBox::Yes;
 }
 
 void EditorWindow::showMessage(const std::string& title, const std::string& text) {
-    runMessageBox(this, QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+    runMessageBox(this, QMessageBox::NoIcon, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void EditorWindow::showWarning(const std::string& title, const std::string& text) {
-    runMessageBox(this, QMessageBox::Warning, title, text, QMessageBox::Ok);
+    runMessageBox(this, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 std::string EditorWindow::qtVersion() const { return qVersion(); }

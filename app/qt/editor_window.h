@@ -6,6 +6,7 @@
 #include <array>
 
 #include "editor.h"
+#include "step_notice.h"
 
 class PaletteNumberView;
 
@@ -64,6 +65,9 @@ private:
     bool centreOnFirstExpose_ = false;
     bool exposedOnce_ = false;
     QTimer firstFrameShown_;
+#ifdef QPM_STEP_NOTICE
+    StepNotice* stepNotice_ = nullptr;
+#endif
     // The folder of the file last chosen in a file dialog: the next one opens there.
     QString dialogFolder_;
 };

@@ -42,6 +42,7 @@ void recordEvent(QAccessibleEvent* event) {
     if (QAccessibleInterface* changed = event->accessibleInterface()) {
         if (event->type() == QAccessible::NameChanged) text = changed->text(QAccessible::Name);
         if (event->type() == QAccessible::DescriptionChanged) text = changed->text(QAccessible::Description);
+        if (event->type() == QAccessible::ObjectShow) text = changed->text(QAccessible::Name);
     }
     seenEvents().push_back({event->type(), event->object(), text});
 }
@@ -108,6 +109,16 @@ private:
         for (auto event = seenEvents().rbegin(); event != seenEvents().rend(); ++event)
             if (event->type == type && event->object == control(id)) return event->text;
         return QString();
+    }
+    // What notifications said as they were shown, in order.
+    QStringList notificationsShown() {
+        QStringList said;
+        for (const SeenEvent& event : seenEvents()) {
+            QAccessibleInterface* shown = event.object ? QAccessible::queryAccessibleInterface(event.object) : nullptr;
+            if (event.type == QAccessible::ObjectShow && shown && shown->role() == QAccessible::Notification)
+                said << event.text;
+        }
+        return said;
     }
     QString lastNumberSent() { return lastTextSent(QAccessible::NameChanged, ControlId::PaletteNumberView); }
 
@@ -290,6 +301,55 @@ private slots:
         clickButton(ControlId::PaletteDownButton);
         QCOMPARE(lastNumberSent(), QString("2"));
         QCOMPARE(lastTextSent(QAccessible::DescriptionChanged, ControlId::PaletteUpButton), QString("Palette 2 of 16"));
+        checkTextsFollowTheDocument();
+    }
+
+    // A screen reader speaks the changed description of the button in focus.
+    // Qt 6.4's bridge sends the object in place of that text, so there a
+    // notification in a status bar says it, shown and hidden again at once;
+    // later bridges send the text, and nothing else may say it a second time.
+    void paletteStepIsSaidOnceWhereAButtonHasTheFocus_data() {
+        QTest::addColumn<ControlId>("focus");
+        QTest::addColumn<int>("said");
+        QTest::newRow("focus on <") << ControlId::PaletteDownButton << 1;
+        QTest::newRow("focus on >") << ControlId::PaletteUpButton << 1;
+        QTest::newRow("focus on no button") << ControlId::SheetView << 0;
+    }
+    void paletteStepIsSaidOnceWhereAButtonHasTheFocus() {
+        QFETCH(ControlId, focus);
+        QFETCH(int, said);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        if (control(focus)->focusPolicy() == Qt::NoFocus) {
+            window_->setFocus();
+        } else {
+            control(focus)->setFocus();
+        }
+        editor().controlEvent(ControlId::PaletteUpButton);
+        editor().controlEvent(ControlId::PaletteUpButton);
+        QCOMPARE(paletteNumber(), 3);
+#ifdef QPM_STEP_NOTICE
+        const QStringList expected = said ? QStringList{"Palette 2 of 16", "Palette 3 of 16"} : QStringList{};
+        QCOMPARE(notificationsShown(), expected);
+        const std::vector<SeenEvent>& events = seenEvents();
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(events[i].object);
+            if (events[i].type != QAccessible::ObjectShow || shown->role() != QAccessible::Notification) continue;
+            // In a status bar, which a screen reader names instead of the
+            // notification's role; neither takes room on the screen.
+            QCOMPARE(shown->parent()->role(), QAccessible::StatusBar);
+            QVERIFY(shown->parent()->state().invisible);
+            QVERIFY(shown->rect().isEmpty());
+            // Hidden again before anything else is sent.
+            QVERIFY(i + 1 < events.size());
+            QCOMPARE(events[i + 1].type, QAccessible::ObjectHide);
+            QCOMPARE(events[i + 1].object, events[i].object);
+            QVERIFY(shown->state().invisible);
+        }
+#else
+        Q_UNUSED(said);
+        QCOMPARE(notificationsShown(), QStringList{});
+#endif
         checkTextsFollowTheDocument();
     }
 
