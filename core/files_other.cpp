@@ -29,7 +29,7 @@ Outcome openForReading(QFile& file, const std::string& path) {
 }
 
 Outcome saveFile(const std::string& path, const std::string& bytes) {
-    if (const Outcome target = checkSaveTarget(path); !target.ok()) return target;
+    if (Outcome target = checkSaveTarget(path); !target.ok()) return target;
     QSaveFile file(QString::fromStdString(path));
     // Unbuffered, so that a failed write shows here: commit does not notice a
     // failure of its own final flush.

@@ -4,9 +4,8 @@
 
 #include "platform_calls.h"
 
-NewFile::NewFile(int directory, mode_t mode) : directory_(directory) {
-    fd_ = openUnnamedFile(directory, mode);
-    unnamed_ = fd_.valid();
+NewFile::NewFile(int directory, mode_t mode)
+    : directory_(directory), fd_(openUnnamedFile(directory, mode)), unnamed_(fd_.valid()) {
     if (!fd_.valid() && errno == EOPNOTSUPP)
         error_ = makeSpareName([&](const std::string& name) {
             fd_ = Descriptor(openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, mode));
@@ -37,9 +36,8 @@ int NewFile::takeName(const std::string& name, bool replacing) {
     // rename replaces a name in one step, but needs a name to start from,
     // which an unnamed file gets only now.
     if (unnamed_) {
-        if (const int error = makeSpareName([&](const std::string& spare) {
-                return nameUnnamedFile(fd_.get(), directory_, spare);
-            }))
+        if (const int error =
+                makeSpareName([&](const std::string& spare) { return nameUnnamedFile(fd_.get(), directory_, spare); }))
             return error;
     }
     if (renameat(directory_, spare_.c_str(), directory_, name.c_str()) != 0) return errno;

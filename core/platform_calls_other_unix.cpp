@@ -24,4 +24,6 @@ Descriptor openUnnamedFile(int, mode_t) {
 
 int nameUnnamedFile(int, int, const std::string&) { return EOPNOTSUPP; }
 
-Descriptor openFolder(const std::string& path) { return Descriptor(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
+Descriptor openFolder(const std::string& path) {
+    return Descriptor(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}

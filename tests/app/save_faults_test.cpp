@@ -130,9 +130,8 @@ TEST_P(SupervisedSaveTest, TellsWhatHappenedAndLeavesTheRightFile) {
         Session session;
         const SupervisedCase& here = row;
         const fs::path folder = work.path();
-        const SyscallSupervisor supervisor(here.calls, [&](const seccomp_data& call) {
-            return here.supervise(call, folder, name);
-        });
+        const SyscallSupervisor supervisor(
+            here.calls, [&](const seccomp_data& call) { return here.supervise(call, folder, name); });
         if (!supervisor.installed()) return std::string("no seccomp supervisor: ") + std::strerror(errno);
         session.save(work / name);
         const std::string expected = here.lead + name + "\n" + here.text;

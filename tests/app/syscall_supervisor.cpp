@@ -17,8 +17,8 @@ namespace {
 std::vector<sock_filter> programFor(const std::vector<long>& calls, __u32 verdict) {
     std::vector<sock_filter> program = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
     for (std::size_t i = 0; i < calls.size(); ++i)
-        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(calls[i]),
-                                   static_cast<__u8>(calls.size() - i), 0));
+        program.push_back(
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(calls[i]), static_cast<__u8>(calls.size() - i), 0));
     program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     program.push_back(BPF_STMT(BPF_RET | BPF_K, verdict));
     return program;
