@@ -22,6 +22,7 @@ fail() {
   exit 1
 }
 [ -c /dev/fuse ] || fail "no /dev/fuse here: FUSE file systems cannot be mounted"
+modprobe fuse 2>/dev/null || true
 modprobe loop 2>/dev/null || true
 losetup -f >/dev/null 2>&1 || fail "no free loop device here"
 
