@@ -378,6 +378,22 @@ const OverwriteCase kCases[] = {
      "",
      {"picture"},
      Inode::Kept},
+    // Not asked about: the file cannot be written.
+    {"a file in a read-only mounted folder, saved by root",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string& skip) {
+         const fs::path folder = work / "folder";
+         fs::create_directory(folder);
+         oldFile(work, "folder/picture" + ext, 0, 0, 0644);
+         if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+             mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+             skip = std::string("no bind mount can be made here: ") + std::strerror(errno);
+         return "folder/picture" + ext;
+     },
+     false,
+     "Read-only file system.",
+     {},
+     Inode::Kept},
     // The usual container set-up: the file's own mount is writable.
     {"a writable file bind-mounted into a read-only folder, saved by root",
      Saver::Root,
