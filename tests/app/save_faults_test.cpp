@@ -5,6 +5,7 @@
 // it, and a disk with a single free block. Needs root for the seccomp
 // supervisor's targets, the FUSE and loop mounts.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
