@@ -112,7 +112,7 @@ std::string Editor::requestSavePath(const std::string& title, const std::string&
 
 bool Editor::confirmOverwrite(const std::string& path) {
     // Only a regular file can be overwritten: the user is told so before being asked.
-    if (const Outcome target = isFaithfulText(path) ? checkSaveTarget(path) : Outcome::failure(kNotText);
+    if (const Outcome target = isFaithfulPath(path) ? checkSaveTarget(path) : Outcome::failure(kNotText);
         !target.ok()) {
         showSaveFailure(path, target);
         return false;
@@ -128,6 +128,9 @@ void Editor::saveCommand() {
                                 ? writePatternFile(document_.pattern, path)
                                 : exportPng(pictures_, path);
     if (!outcome.ok()) showSaveFailure(path, outcome);
+    // Saved, but not as safely as a save should be: the user is told, not told it failed.
+    if (outcome.ok() && !outcome.caveat().empty())
+        ui_.showWarning("File saved", "Saved " + fileNameOf(path) + "\n" + outcome.caveat());
 }
 
 void Editor::showSaveFailure(const std::string& path, const Outcome& outcome) {
@@ -136,10 +139,10 @@ void Editor::showSaveFailure(const std::string& path, const Outcome& outcome) {
 
 void Editor::loadCommand() {
     const std::string path = ui_.openDialog(kOpenTitle, kInitialName, kLoadFilterList, 0);
-    if (path.empty() || (isFaithfulText(path) && fileSizeAt(path) == -1)) return;
+    if (path.empty() || (isFaithfulPath(path) && fileSizeAt(path) == -1)) return;
     // A refused file leaves the pattern as it was, so there is nothing to redraw.
     const Outcome outcome =
-        isFaithfulText(path) ? readPatternFile(document_.pattern, path) : Outcome::failure(kNotText);
+        isFaithfulPath(path) ? readPatternFile(document_.pattern, path) : Outcome::failure(kNotText);
     if (!outcome.ok()) {
         ui_.showWarning("Loading failed", "Could not load " + fileNameOf(path) + "\n" + outcome.reason());
         return;

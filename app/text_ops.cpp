@@ -41,10 +41,6 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
                       [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
-bool isFaithfulText(const std::string& path) {
-    return !QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())).contains(QChar::ReplacementCharacter);
-}
-
 std::int64_t fileSizeAt(const std::string& path) {
     if (path.empty()) return -1;
     const QFileInfo info(QString::fromStdString(path));

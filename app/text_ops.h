@@ -12,10 +12,6 @@ std::string fileNameOf(const std::string& path);
 // Field n, counting from 1, of text split at separator; empty past the last field.
 std::string fieldOf(const std::string& text, int n, char separator);
 bool equalsIgnoringCase(const std::string& a, const std::string& b);
-// Whether path is UTF-8 text without the replacement character, which Qt
-// puts where a name held bytes that are not UTF-8: such a path names
-// another file than the one the user saw.
-bool isFaithfulText(const std::string& path);
 
 // The size in bytes of whatever exists at path (a directory counts), or -1 when
 // nothing does; the empty path gives -1.

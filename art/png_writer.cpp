@@ -5,15 +5,14 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include "atomic_file.h"
+#include "platform_files.h"
 
 namespace {
 
 // What libpng's callbacks reach: the output, and the text of the error that
 // ended the write, kept in a plain array so that storing it cannot throw.
 struct PngOutput {
-    explicit PngOutput(const std::string& path) : file(path) {}
-    AtomicFile file;
+    std::string bytes;
     char error[256] = "";
 };
 
@@ -46,14 +45,14 @@ void writeBytes(png_structp png, png_bytep data, png_size_t length) {
     auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
     bool outOfMemory = false;
     try {
-        output->file.write(data, length);
+        output->bytes.append(reinterpret_cast<const char*>(data), length);
     } catch (...) {
         outOfMemory = true;  // no exception may cross libpng's frames
     }
     if (outOfMemory) png_error(png, "There is not enough memory to write the picture.");
 }
 
-// The picture is gathered in memory; AtomicFile::commit writes and syncs it.
+// The picture is gathered in memory; saveFile writes and syncs it.
 void flushNothing(png_structp) {}
 
 void writeRows(png_structp png, const Rows& rows) {
@@ -78,11 +77,11 @@ bool encode(PngStructs& structs, PngOutput& output, const Rows& rows) {
 }  // namespace
 
 Outcome writePngFile(const std::string& path, const std::uint8_t* pixels, int width, int height, int rowStride) {
-    PngOutput output(path);
+    PngOutput output;
     PngStructs structs;
     structs.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, stopOnError, ignoreWarning);
     if (structs.png) structs.info = png_create_info_struct(structs.png);
     if (!structs.info) return Outcome::failure("There is not enough memory to write the picture.");
     if (!encode(structs, output, Rows{pixels, width, height, rowStride})) return Outcome::failure(output.error);
-    return output.file.commit();
+    return saveFile(path, output.bytes);
 }

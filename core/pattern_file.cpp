@@ -3,8 +3,8 @@
 #include <QFile>
 #include <array>
 #include <cstdint>
+#include <string>
 
-#include "atomic_file.h"
 #include "platform_files.h"
 
 namespace {
@@ -16,9 +16,7 @@ Outcome writePatternFile(const Pattern& pattern, const std::string& path) {
     bytes[0] = static_cast<std::uint8_t>(pattern.paletteNumber);
     for (int i = 0; i < kCellCount; ++i) bytes[1 + i] = static_cast<std::uint8_t>(pattern.cells[i]);
 
-    AtomicFile file(path);
-    file.write(bytes.data(), bytes.size());
-    return file.commit();
+    return saveFile(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 Outcome readPatternFile(Pattern& pattern, const std::string& path) {

@@ -11,6 +11,7 @@ PACKAGES=(
   qt6-base-private-dev
   dpkg-dev desktop-file-utils appstream appstream-compose lintian devscripts file shared-mime-info xvfb x11-utils
   python3 qt6-gtk-platformtheme libgtk-3-dev xdotool
+  python3-fusepy
 )
 
 missing_packages() {
@@ -71,24 +72,33 @@ stop_editor_and_xvfb() {
   wait 2>/dev/null || true
 }
 
-# Starts Xvfb with one 1024x768 screen on a display number that the server
-# itself finds free, exports DISPLAY, sets XVFB_PID and returns once it
-# answers (xdotool must be installed). The server's own choice also sees the
+# Starts Xvfb with one screen of the given size (1024x768x24 by default) on
+# a display number that the server itself finds free, exports DISPLAY, sets
+# XVFB_PID and returns once it answers (xdotool must be installed); fails
+# when it does not within 2 minutes. The server's own choice also sees the
 # displays of other mount namespaces (a chroot, another user's /tmp): they
 # share the abstract socket names, which a look at /tmp/.X11-unix misses.
 start_xvfb() {
-  local display_file _
+  local display_file deadline
   display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
+  # Xvfb writes its display number, a whole line, once it takes connections;
+  # on a loaded machine that can take far longer than usual, so the wait
+  # ends only when Xvfb does or after 2 minutes.
+  deadline=$((SECONDS + 120))
+  until grep -q '^[0-9][0-9]*$' "$display_file" 2>/dev/null; do
+    if ! kill -0 "$XVFB_PID" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+      rm -f "$display_file"
+      echo "start_xvfb: Xvfb did not start" >&2
+      return 1
+    fi
     sleep 0.1
   done
   export DISPLAY=":$(cat "$display_file")"
   rm -f "$display_file"
-  for _ in $(seq 100); do
-    xdotool getmouselocation >/dev/null 2>&1 && return 0
+  until xdotool getmouselocation >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "start_xvfb: no connection to Xvfb on $DISPLAY" >&2; return 1; }
     sleep 0.1
   done
 }

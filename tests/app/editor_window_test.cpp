@@ -170,6 +170,18 @@ struct FileDialogParts {
         while (types->currentIndex() < types->count() - 1) QTest::keyClick(types, Qt::Key_Down);
         while (types->currentIndex() > entry) QTest::keyClick(types, Qt::Key_Up);
     }
+    // Turns the mouse wheel over the closed list, a notch at a time, by way
+    // of the last entry.
+    void wheelType(int entry) {
+        const auto turn = [this](int notches) {
+            const QPointF centre = QRectF(types->rect()).center();
+            QWheelEvent wheel(centre, types->mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(types, &wheel);
+        };
+        while (types->currentIndex() < types->count() - 1) turn(-1);
+        while (types->currentIndex() > entry) turn(1);
+    }
     // Opens the list with the mouse and clicks the entry, which may be the
     // one already chosen: Qt's dialog rewrites the name then too.
     void clickType(int entry) {
@@ -787,12 +799,12 @@ private slots:
 
     // The type list filters the listing only: typing the name first and then
     // picking the type writes what picking the type first does, whether the
-    // type is picked with the keys or from the opened list.
+    // type is picked with the keys, from the opened list or with the wheel.
     void saveWritesTheSameFileInEitherOrder_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("entry");
         QTest::addColumn<bool>("typedFirst");
-        QTest::addColumn<bool>("byMouse");
+        QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("written");
         QTest::addColumn<bool>("patternFile");
         const struct {
@@ -818,16 +830,16 @@ private slots:
         const char* const labels[] = {"Quillmere Pattern", "Portable Network Graphic", "All files"};
         for (const auto& c : cases)
             for (const bool typedFirst : {true, false})
-                for (const bool byMouse : {false, true})
+                for (const char* how : {"by keys", "clicked in the list", "by the wheel"})
                     QTest::addRow("%s, %s, %s, %s", c.name, labels[c.entry], typedFirst ? "typed first" : "type first",
-                                  byMouse ? "clicked in the list" : "by keys")
-                        << c.name << c.entry << typedFirst << byMouse << c.written << c.patternFile;
+                                  how)
+                        << c.name << c.entry << typedFirst << QString(how) << c.written << c.patternFile;
     }
     void saveWritesTheSameFileInEitherOrder() {
         QFETCH(QString, name);
         QFETCH(int, entry);
         QFETCH(bool, typedFirst);
-        QFETCH(bool, byMouse);
+        QFETCH(QString, how);
         QFETCH(QString, written);
         QFETCH(bool, patternFile);
         QTemporaryDir dir;
@@ -839,8 +851,10 @@ private slots:
                 [&](FileDialogParts& parts) {
                     parts.dialog->setDirectory(dir.path());
                     if (typedFirst) parts.typeName(name);
-                    if (byMouse)
+                    if (how == "clicked in the list")
                         parts.clickType(entry);
+                    else if (how == "by the wheel")
+                        parts.wheelType(entry);
                     else
                         parts.chooseType(entry);
                     if (!typedFirst) parts.typeName(name);
@@ -962,6 +976,36 @@ private slots:
                  QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
 #endif
         QCOMPARE(secondSeen.directory, QDir(firstDir.path()).absolutePath());
+    }
+
+    // A full path typed into the name field, in another folder than the one
+    // shown, is where the next dialog opens.
+    void theNextDialogOpensWhereATypedFullPathLay() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid() && QDir(dir.path()).mkdir("typed"));
+        const QString typed = QDir(dir.path()).filePath("typed");
+        QString opened;
+        bool firstLeftOpen = true, secondLeftOpen = false;
+        {
+            ModalAnswerer answerer(
+                {inFileDialog(
+                     [&](FileDialogParts& parts) {
+                         // Pasted: the completer, filling in the background as
+                         // keys come, would make a typed path's ending vary.
+                         parts.name->setFocus();
+                         parts.name->setText(QDir(typed).filePath("picture.qmpattern"));
+                         parts.pressReturn();
+                     },
+                     firstLeftOpen),
+                 inFileDialog([&](FileDialogParts& parts) { opened = parts.dialog->directory().absolutePath(); },
+                              secondLeftOpen)});
+            menuAction("File", "Save")->trigger();
+            menuAction("File", "Load")->trigger();
+            QCOMPARE(answerer.answered(), 2u);
+        }
+        QVERIFY(!firstLeftOpen);
+        QVERIFY(QFileInfo::exists(QDir(typed).filePath("picture.qmpattern")));
+        QCOMPARE(opened, QDir(typed).absolutePath());
     }
 
     void loadListsAndLoadsADotlessFileUnderAllFiles() {

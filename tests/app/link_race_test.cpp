@@ -155,6 +155,7 @@ TEST_P(LinkRaceTest, NoFileTakesAnotherFilesOwnerModeOrType) {
         Editor editor{ui};
         editor.pressOnSheet(MouseButton::Left, 37, 4);  // cell (0, 0), so that every save changes a file
         int won = 0, saved = 0;
+        std::string other;
         // A busy machine may leave the link on one target for a while: the
         // saves go on until a tenth of them got through, or twenty times as many.
         const int least = savesOf(writer);
@@ -167,15 +168,21 @@ TEST_P(LinkRaceTest, NoFileTakesAnotherFilesOwnerModeOrType) {
             ui.saveReply = {link.string(), 0};
             editor.menuChoice(MenuItem::Save);
             if (ui.messages.empty()) ++saved;
+            // A refusal says what lay at the name, or that it changed.
+            for (const FakeEditorUi::Box& box : ui.messages)
+                if (box.text.find("\nThe file changed while it was being saved.") == std::string::npos &&
+                    box.text.find("\nThis is not a regular file.") == std::string::npos && other.empty())
+                    other = box.text;
             if (!row.rootSaves) actAsRoot();
             for (const Target& target : row.targets) won += keptOrRemade(work, target) ? 0 : 1;
         }
         return "races won: " + std::to_string(won) + " of " + std::to_string(saves) + " saves, " +
-               std::to_string(saved) + " saved";
+               std::to_string(saved) + " saved" + (other.empty() ? "" : ", other refusal: " + other);
     });
     EXPECT_TRUE(flipper.running()) << "the link stopped flipping";
     EXPECT_EQ(report.rfind("races won: 0 of ", 0), 0u) << report;
     EXPECT_EQ(report.find(" 0 saved"), std::string::npos) << "no save got through: " << report;
+    EXPECT_EQ(report.find("other refusal"), std::string::npos) << report;
     std::cout << report << "\n";
 }
 

@@ -63,6 +63,8 @@ enum class Inode { Replaced, Kept, New };
 // Where the work directory lies: on the test's file system, or on a small
 // file system of its own that is filled up after the scene is built.
 enum class Room { Ample, NoFreeBlock, NoFreeInode };
+// The calls that fail with EIO in the saving process, as on a failing disk.
+enum class Fails { Nothing, Sync, Write };
 
 // Builds the row's files in work (names without the writer's extension get
 // it appended by the scene) and gives the name to type. Gives "" with a reason
@@ -80,7 +82,7 @@ struct OverwriteCase {
     bool limitFileSize = false;        // saved under a 100-byte file size limit
     mode_t modeLost = 0;               // mode bits the system clears when the file is written
     Room room = Room::Ample;
-    bool syncFails = false;  // every fsync fails with EIO, as on a failing disk
+    Fails fails = Fails::Nothing;
 };
 
 void own(const fs::path& path, uid_t uid, gid_t gid, mode_t mode) {
@@ -97,15 +99,37 @@ fs::path oldFile(const fs::path& work, const std::string& name, uid_t uid, gid_t
     return path;
 }
 
-// Sets or clears the append-only flag; false where the file system has none.
-bool setAppendOnly(const fs::path& path, bool on) {
+// Sets or clears a file's or folder's flag (append-only, immutable); false
+// where the file system has none.
+bool setFlag(const fs::path& path, int flag, bool on) {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     int flags = 0;
-    const bool done =
-        fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-        (flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    const bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                      (flags = on ? flags | flag : flags & ~flag, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
     if (fd >= 0) close(fd);
     return done;
+}
+
+// A scene for a folder whose names cannot change: the flag is set on work
+// once its file is there.
+Scene inFlaggedFolder(int flag) {
+    return [flag](const fs::path& work, const std::string& ext, std::string& skip) {
+        oldFile(work, "picture" + ext, 0, 0, 0644);
+        if (!setFlag(work, flag, true))
+            skip = std::string("the test file system has no such folder flag: ") + std::strerror(errno);
+        return "picture" + ext;
+    };
+}
+
+// The kernel refuses to follow a link in a sticky world-writable folder
+// whose owner is neither the follower nor the folder's owner, as the
+// distributions set it. It is switched on here where it was off, and left on.
+bool protectLinks() {
+    const int fd = open("/proc/sys/fs/protected_symlinks", O_RDWR | O_CLOEXEC);
+    char now = '0';
+    const bool on = fd >= 0 && read(fd, &now, 1) == 1 && (now != '0' || write(fd, "1", 1) == 1);
+    if (fd >= 0) close(fd);
+    return on;
 }
 
 // A POSIX access list in the kernel's form: version 2, then tag, permissions
@@ -288,7 +312,7 @@ const OverwriteCase kCases[] = {
      Saver::Root,
      [](const fs::path& work, const std::string& ext, std::string& skip) {
          const fs::path path = oldFile(work, "picture" + ext, 0, 0, 0644);
-         if (!setAppendOnly(path, true))
+         if (!setFlag(path, FS_APPEND_FL, true))
              skip = std::string("the test file system has no append-only files: ") + std::strerror(errno);
          return "picture" + ext;
      },
@@ -309,7 +333,7 @@ const OverwriteCase kCases[] = {
      false,
      0,
      Room::Ample,
-     true},
+     Fails::Sync},
     // Written in place: the bytes are there, but may not be on the disk.
     {"a file with two hard links whose sync fails, saved by root",
      Saver::Root,
@@ -324,7 +348,93 @@ const OverwriteCase kCases[] = {
      false,
      0,
      Room::Ample,
-     true},
+     Fails::Sync},
+    // The old file keeps every byte: nothing is cut before the first write.
+    {"a file with two hard links whose first write fails, saved by root",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         fs::create_hard_link(oldFile(work, "picture" + ext, 0, 0, 0644, 400000), work / ("copy" + ext));
+         return "picture" + ext;
+     },
+     true,
+     "Input/output error.",
+     {},
+     Inode::Kept,
+     false,
+     0,
+     Room::Ample,
+     Fails::Write},
+    {"a file in an append-only folder, saved by root",
+     Saver::Root,
+     inFlaggedFolder(FS_APPEND_FL),
+     true,
+     "",
+     {"picture"},
+     Inode::Kept},
+    {"a file in an immutable folder, saved by root",
+     Saver::Root,
+     inFlaggedFolder(FS_IMMUTABLE_FL),
+     true,
+     "",
+     {"picture"},
+     Inode::Kept},
+    // Not asked about: the file cannot be written.
+    {"a file in a read-only mounted folder, saved by root",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string& skip) {
+         const fs::path folder = work / "folder";
+         fs::create_directory(folder);
+         oldFile(work, "folder/picture" + ext, 0, 0, 0644);
+         if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+             mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+             skip = std::string("no bind mount can be made here: ") + std::strerror(errno);
+         return "folder/picture" + ext;
+     },
+     false,
+     "Read-only file system.",
+     {},
+     Inode::Kept},
+    // The usual container set-up: the file's own mount is writable.
+    {"a writable file bind-mounted into a read-only folder, saved by root",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string& skip) {
+         const fs::path folder = work / "folder";
+         fs::create_directory(folder);
+         oldFile(work, "folder/picture" + ext, 0, 0, 0644);
+         const fs::path source = oldFile(work, "source" + ext, 0, 0, 0644);
+         if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+             mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0 ||
+             mount(source.c_str(), (folder / ("picture" + ext)).c_str(), nullptr, MS_BIND, nullptr) != 0)
+             skip = std::string("no bind mount can be made here: ") + std::strerror(errno);
+         return "folder/picture" + ext;
+     },
+     true,
+     "",
+     {"source", "folder/picture"},
+     Inode::Kept},
+    {"a link planted by another user in a sticky folder, to root's private file, saved by root",
+     Saver::Root,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         if (!protectLinks()) ADD_FAILURE() << "cannot switch on fs.protected_symlinks";
+         own(work, 0, 0, 01777);
+         fs::create_directory(work / "private");
+         own(work / "private", 0, 0, 0700);
+         oldFile(work, "private/secret" + ext, 0, 0, 0600);
+         fs::create_symlink(work / "private" / ("secret" + ext), work / ("picture" + ext));
+         if (lchown((work / ("picture" + ext)).c_str(), kUser.uid, kUser.gid) != 0) ADD_FAILURE() << "no link";
+         return "picture" + ext;
+     },
+     false,
+     "Permission denied.",
+     {},
+     Inode::Kept},
+    {"a new file, saved by root",
+     Saver::Root,
+     [](const fs::path&, const std::string& ext, std::string&) { return "picture" + ext; },
+     false,
+     "",
+     {"picture"},
+     Inode::New},
     // The new file would take the directory's access list the old one lacks.
     {"a file in a directory with a default access list, saved by root",
      Saver::Root,
@@ -411,13 +521,40 @@ const OverwriteCase kCases[] = {
      "",
      {"picture"},
      Inode::Kept},
+    // Not asked about: the file cannot be written.
     {"another user's read-only file in the user's directory",
      Saver::Unprivileged,
      inUsersDirectory(0, 0, 0644),
-     true,
+     false,
      "Permission denied.",
      {},
      Inode::Kept},
+    {"the user's own read-only file",
+     Saver::Unprivileged,
+     inUsersDirectory(kUser.uid, kUser.gid, 0444),
+     false,
+     "Permission denied.",
+     {},
+     Inode::Kept},
+    {"a write-only file of the user's group",
+     Saver::Unprivileged,
+     inUsersDirectory(0, kUser.gid, 0620),
+     true,
+     "",
+     {"picture"},
+     Inode::Kept},
+    // Nothing to sync the folder through, which is no failure of the save.
+    {"the user's file in the user's folder that only the user may write and search",
+     Saver::Unprivileged,
+     [](const fs::path& work, const std::string& ext, std::string&) {
+         own(work, kUser.uid, kUser.gid, 0300);
+         oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0644);
+         return "picture" + ext;
+     },
+     true,
+     "",
+     {"picture"},
+     Inode::Replaced},
 };
 
 // What a file is, apart from its bytes; links are not followed.
@@ -498,12 +635,14 @@ struct Session {
     }
 };
 
-// Makes every fsync and fdatasync of this process fail with EIO from now on.
-bool failEverySync() {
+// Makes every fsync and fdatasync, or every positioned write (the child's
+// findings go out through write), of this process fail with EIO from now on.
+bool failEvery(Fails calls) {
+    const bool sync = calls == Fails::Sync;
     sock_filter program[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fsync, 2, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fdatasync, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(sync ? SYS_fsync : SYS_pwrite64), 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(sync ? SYS_fdatasync : SYS_pwritev), 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
     };
@@ -517,7 +656,7 @@ std::string saveInChild(const fs::path& path, const OverwriteCase& row) {
     return findingsOfChild([&] {
         std::string problems;
         ignoreFileSizeSignal();
-        if (row.syncFails && !failEverySync()) problems = "cannot make fsync fail; ";
+        if (row.fails != Fails::Nothing && !failEvery(row.fails)) problems = "cannot make the calls fail; ";
         if (row.saver == Saver::Unprivileged &&
             (setgroups(0, nullptr) != 0 || setgid(kUser.gid) != 0 || setuid(kUser.uid) != 0))
             problems = "cannot become the unprivileged user; ";
@@ -546,15 +685,19 @@ protected:
     }
 };
 
-// Undoes what a scene did that would keep its directory from being removed.
+// Undoes what a scene did that would keep its directory from being removed:
+// mounts, the innermost first, and flags.
 struct SceneCleanup {
     fs::path work;
     bool mounted = false;
     ~SceneCleanup() {
+        setFlag(work, FS_APPEND_FL | FS_IMMUTABLE_FL, false);
         std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator(work, ignored)) {
-            umount2(entry.path().c_str(), MNT_DETACH);
-            setAppendOnly(entry.path(), false);
+        std::vector<fs::path> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(work, ignored)) entries.push_back(entry.path());
+        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+            umount2(entry->c_str(), MNT_DETACH);
+            setFlag(*entry, FS_APPEND_FL, false);
         }
         if (mounted) umount2(work.c_str(), MNT_DETACH);
     }
@@ -626,10 +769,14 @@ TEST_P(OverwriteTest, LeavesTheFileWhatItWasAndTellsTheUser) {
             case Inode::Kept:
                 expected[name].mode &= ~row.modeLost;
                 break;
-            case Inode::New:
+            case Inode::New: {
                 EXPECT_EQ(now.owner, row.saver == Saver::Root ? 0u : kUser.uid);
+                const mode_t mask = umask(0);
+                umask(mask);
+                EXPECT_EQ(now.mode & 07777, 0666 & ~mask) << "a new file takes the umask's mode";
                 expected[name] = now;
                 break;
+            }
         }
     }
     EXPECT_EQ(treeDifference(expectedTree, snapshotTree(work)), "");

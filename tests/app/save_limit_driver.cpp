@@ -1,8 +1,9 @@
 // The editor's window, started as the program starts it and with the signal
 // disposition the program sets, saving through File > Save, the real file
-// dialog and message box into the directory given on the command line. Prints
-// the title and text of the message shown and a line ".", then stays alive
-// until its standard input closes. The test that runs it sets the limits.
+// dialog and message box into the directory given on the command line,
+// answering Yes to the overwrite question. Prints the title and text of the
+// message shown and a line ".", then stays alive until its standard input
+// closes. The tests that run it set the limits or the file system.
 
 #include <unistd.h>
 #include <QApplication>
@@ -25,18 +26,21 @@ int main(int argc, char** argv) {
     window.show();
 
     QString shown = "no message";
-    ModalAnswerer answerer({
-        acceptInFileDialog(name, directory),
-        [&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box) {
-                modal->close();
-                return;
-            }
-            shown = box->windowTitle() + "\n" + box->text();
-            box->button(QMessageBox::Ok)->click();
-        },
-    });
+    const ModalAnswerer::Answer answerBox = [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            modal->close();
+            return;
+        }
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+            yes->click();
+            return;
+        }
+        shown = box->windowTitle() + "\n" + box->text();
+        box->button(QMessageBox::Ok)->click();
+    };
+    // The overwrite question, if any, then the message, if any.
+    ModalAnswerer answerer({acceptInFileDialog(name, directory), answerBox, answerBox});
     QAction* save = menuAction(window, "File", "Save");
     if (!save) return 3;
     save->trigger();

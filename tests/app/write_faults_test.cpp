@@ -51,6 +51,7 @@ Scene inMisreadFolder(const std::string& folder) {
     };
 }
 const char* const kNotText = "The name of the file or of a folder on its path is not UTF-8 text.";
+const char* const kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 const FaultCase kCases[] = {
     {"the directory is missing", [](const fs::path&, const Writer& w) { return "missing/picture" + w.extension; },
@@ -74,6 +75,16 @@ const FaultCase kCases[] = {
     {"a folder name that is not UTF-8", inMisreadFolder("\xff"), false, false, "", kNotText},
     {"a folder name that Qt showed with the replacement character", inMisreadFolder("\xEF\xBF\xBD"), false, false, "",
      kNotText},
+    // U+FFFD typed, or a folder of that name, with no other name that Qt shows alike.
+    {"a name holding the replacement character",
+     [](const fs::path&, const Writer& w) { return kReplacement + ("picture" + w.extension); }, false, false,
+     std::string(kReplacement) + "picture"},
+    {"a folder named with the replacement character alone",
+     [](const fs::path& work, const Writer& w) {
+         fs::create_directory(work / kReplacement);
+         return kReplacement + ("/picture" + w.extension);
+     },
+     false, false, std::string(kReplacement) + "/picture"},
     {"a write fails midway",
      [](const fs::path& work, const Writer& w) {
          writeBytes(work / ("picture" + w.extension), oldFile(w));
@@ -231,6 +242,44 @@ TEST(WriteFaultsTest, EveryWriterReportsFailuresChangesNothingAndFollowsLinks) {
             }
             EXPECT_EQ(treeDifference(before, snapshotTree(work)), "");
         }
+}
+
+// Load takes a name as the user chose it: a name that is not UTF-8, or one
+// that Qt shows like another name there, is refused; U+FFFD alone is read.
+TEST(WriteFaultsTest, LoadRefusesOnlyNamesThatAreNotWhatTheUserSaw) {
+    const struct {
+        const char* what;
+        std::vector<std::string> folders;  // each holds a pattern file of its own palette
+        std::string typed;                 // the folder of picture.qmpattern
+        int palette;                       // after the load; 0: refused
+    } cases[] = {
+        {"a folder name that is not UTF-8, beside one with U+FFFD", {"\xff", kReplacement}, "\xff", 0},
+        {"a folder name that is not UTF-8, alone", {"\xff"}, "\xff", 0},
+        {"a folder name with U+FFFD, beside one that Qt shows alike", {"\xff", kReplacement}, kReplacement, 0},
+        {"a folder name with U+FFFD, alone", {kReplacement}, kReplacement, 2},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const TempDir dir;
+        for (const std::string& folder : row.folders) {
+            fs::create_directory(dir / folder);
+            Bytes bytes(kPatternFileSize, 5);
+            bytes[0] = folder == kReplacement ? 2 : 3;
+            writeBytes(dir / folder / "picture.qmpattern", bytes);
+        }
+        Session session;
+        const EditorState before = stateOf(session.editor);
+        session.ui.openReply = (dir / row.typed / "picture.qmpattern").string();
+        session.editor.menuChoice(MenuItem::Load);
+        if (row.palette == 0) {
+            ASSERT_EQ(session.ui.messages.size(), 1u);
+            EXPECT_EQ(session.ui.messages[0].text, "Could not load picture.qmpattern\n" + std::string(kNotText));
+            EXPECT_EQ(stateDifference(before, stateOf(session.editor)), "");
+        } else {
+            EXPECT_TRUE(session.ui.messages.empty()) << session.ui.messages[0].text;
+            EXPECT_EQ(session.editor.document().pattern.paletteNumber, row.palette);
+        }
+    }
 }
 
 }  // namespace

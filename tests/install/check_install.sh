@@ -9,6 +9,7 @@
 # Usage: check_install.sh <build-dir> [--not-hardened]
 #   --not-hardened: the build is not meant to be hardened (the sanitizer one).
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/setup.sh"
 build="$1"
 hardening="${2:-}"
 scratch=$(mktemp -d)
@@ -85,19 +86,18 @@ check_mime() {
 # The class part of the window's WM_CLASS against the entry's StartupWMClass,
 # on a virtual X server of its own.
 check_window_class() {
-  local root="$1" display_file="$scratch/display" xvfb editor display class wanted
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
-  display=":$(cat "$display_file")"
-  DISPLAY="$display" QT_QPA_PLATFORM=xcb "$root/usr/bin/quillmere-pattern-maker" &
+  local root="$1" editor class wanted deadline
+  # The shared start waits for Xvfb for as long as a loaded machine needs.
+  start_xvfb 800x600x24 || return 1
+  QT_QPA_PLATFORM=xcb "$root/usr/bin/quillmere-pattern-maker" &
   editor=$!
-  for _ in $(seq 100); do
-    class=$(xprop -display "$display" -name "Quillmere Pattern Maker" WM_CLASS 2>/dev/null) && break
+  deadline=$((SECONDS + 60))
+  until class=$(xprop -name "Quillmere Pattern Maker" WM_CLASS 2>/dev/null); do
+    [ "$SECONDS" -lt "$deadline" ] || break
     sleep 0.1
   done
-  kill "$editor" "$xvfb" 2>/dev/null || true
-  wait "$editor" "$xvfb" 2>/dev/null || true
+  kill "$editor" "$XVFB_PID" 2>/dev/null || true
+  wait "$editor" "$XVFB_PID" 2>/dev/null || true
   wanted=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/org.quillmere.PatternMaker.desktop")
   # WM_CLASS(STRING) = "instance", "class"
   [ -n "$wanted" ] && [ "$(sed 's/.*, "\(.*\)"$/\1/' <<<"$class")" = "$wanted" ] ||

@@ -1,0 +1,91 @@
+// Linux. The other Unix-like systems' forms are in platform_calls_other_unix.cpp.
+
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+#include "platform_calls.h"
+
+namespace {
+
+// The names of a file's extended attributes; false on an error other than a
+// file system without them.
+bool attributeNames(int fd, std::vector<std::string>& names) {
+    const ssize_t size = flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    std::vector<char> list(static_cast<std::size_t>(size));
+    const ssize_t listed = flistxattr(fd, list.data(), list.size());
+    if (listed < 0) return false;
+    for (const char* name = list.data(); name < list.data() + listed; name += std::strlen(name) + 1)
+        names.emplace_back(name);
+    return true;
+}
+
+}  // namespace
+
+bool readAttributes(int fd, Attributes& attributes) {
+    std::vector<std::string> names;
+    if (!attributeNames(fd, names)) return false;
+    for (const std::string& name : names) {
+        const ssize_t size = fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (size < 0) return false;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = fgetxattr(fd, name.c_str(), value.data(), value.size());
+        if (got < 0) return false;
+        value.resize(static_cast<std::size_t>(got));
+        attributes.emplace_back(name, value);
+    }
+    return true;
+}
+
+bool setAttributes(int fd, const Attributes& attributes) {
+    Attributes inherited;
+    if (!readAttributes(fd, inherited)) return false;
+    const std::map<std::string, std::string> has(inherited.begin(), inherited.end());
+    const std::map<std::string, std::string> wanted(attributes.begin(), attributes.end());
+    for (const auto& entry : has)
+        if (!wanted.count(entry.first) && fremovexattr(fd, entry.first.c_str()) != 0) return false;
+    for (const auto& entry : wanted) {
+        const auto found = has.find(entry.first);
+        if ((found == has.end() || found->second != entry.second) &&
+            fsetxattr(fd, entry.first.c_str(), entry.second.data(), entry.second.size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+int reserveRoom(int fd, off_t size) {
+    const int error = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0 ? 0 : errno;
+    return error == EOPNOTSUPP || error == ENOSYS || error == EINVAL || error == ENODEV ? 0 : error;
+}
+
+bool folderNamesAreFixed(int directory) {
+    int flags = 0;
+    return ioctl(directory, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+}
+
+Descriptor openUnnamedFile(int directory, mode_t mode) {
+    Descriptor fd(openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+    // EISDIR: a kernel from before unnamed files.
+    if (!fd.valid() && errno == EISDIR) errno = EOPNOTSUPP;
+    return fd;
+}
+
+int nameUnnamedFile(int fd, int directory, const std::string& name) {
+    if (linkat(fd, "", directory, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    // Naming a descriptor itself takes CAP_DAC_READ_SEARCH; its /proc entry does not.
+    if (errno != ENOENT && errno != EPERM) return errno;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, self.c_str(), directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+Descriptor openFolder(const std::string& path) {
+    Descriptor fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A folder the user may write and search but not read: no sync, but the save goes on.
+    if (!fd.valid() && errno == EACCES) fd = Descriptor(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return fd;
+}
