@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include "dialog_settings.h"
 #include "name_icon_provider.h"
 #include "text_ops.h"
 
@@ -50,11 +51,18 @@ struct NameIcons {
     NameIconProvider icons;
 };
 
+// Qt's user settings put aside from before the dialog is made until it is
+// destroyed, a base of its own so that it brackets the dialog's making and
+// destruction; the dialog gives them back while it is open.
+struct SettingsAside {
+    DialogSettingsAside aside;
+};
+
 // Qt's file dialog, or the platform's through a Qt platform theme, made to
 // behave as the editor relies on: a name holding a wildcard is a filter, a
 // name must lie in an existing directory, and a change of type leaves the
 // typed name as it is (the editor completes names itself).
-class FileDialog : private NameIcons, public QFileDialog {
+class FileDialog : private NameIcons, private SettingsAside, public QFileDialog {
 public:
     FileDialog(QWidget* parent, AcceptMode mode, const std::string& title, const QStringList& filters, int filterIndex,
                const std::string& initialName, QString& folder)
@@ -69,7 +77,11 @@ public:
         setNameFilters(filters);
         if (filterIndex >= 0 && filterIndex < filters.size()) selectNameFilter(filters[filterIndex]);
         selectFile(fromUtf8(initialName));
+        aside.end();
     }
+    ~FileDialog() override { aside.begin(); }
+    FileDialog(const FileDialog&) = delete;
+    FileDialog& operator=(const FileDialog&) = delete;
 
     // The chosen path, empty when cancelled, and the type entry in use then.
     SaveChoice run() {
