@@ -1,5 +1,7 @@
 #include "dialog_settings.h"
 
+#include <QtGlobal>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 
