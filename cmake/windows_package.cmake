@@ -80,7 +80,7 @@ set(QPM_WINDOWS_NEEDED "Windows 10 version 1809 or later (64-bit)")
 set(QPM_COPYRIGHT "Copyright (C) 2026 Quillmere Pattern Maker developers; GPL-3.0-or-later")
 set(CPACK_NSIS_DEFINES "Target amd64-unicode
   !include FileFunc.nsh
-  !define MUI_WELCOMEPAGE_TEXT \"Setup will install $(^NameDA) on this computer.$\\r$\\n$\\r$\\nIt needs ${QPM_WINDOWS_NEEDED}.$\\r$\\n$\\r$\\n$_CLICK\"
+  !define MUI_WELCOMEPAGE_TEXT \"$(^NameDA) needs ${QPM_WINDOWS_NEEDED}.$\\r$\\n$\\r$\\nSetup will install it on this computer.$\\r$\\n$\\r$\\n$_CLICK\"
   VIProductVersion ${PROJECT_VERSION}.0
   VIFileVersion ${PROJECT_VERSION}.0
   VIAddVersionKey /LANG=1033 ProductName \"Quillmere Pattern Maker\"

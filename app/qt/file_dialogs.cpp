@@ -98,7 +98,11 @@ public:
         giveTheTypeListAKey();
         aside.end();
     }
-    ~FileDialog() override { aside.begin(); }
+    ~FileDialog() override {
+        // The listing may still report a folder while Qt's part is destroyed.
+        disconnect(columnsFit_);
+        aside.begin();
+    }
     FileDialog(const FileDialog&) = delete;
     FileDialog& operator=(const FileDialog&) = delete;
 
@@ -201,7 +205,7 @@ private:
                 resize(widenedTo_);
             }
         };
-        connect(model, &QFileSystemModel::directoryLoaded, this, fit);
+        columnsFit_ = connect(model, &QFileSystemModel::directoryLoaded, this, fit);
         fit();
     }
 
@@ -271,6 +275,7 @@ private:
     QLineEdit* nameEdit_ = nullptr;
     QString nameBeforeTypeChoice_;
     QSize widenedTo_;  // the size the dialog was last widened to
+    QMetaObject::Connection columnsFit_;
 };
 }  // namespace
 

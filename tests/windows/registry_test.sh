@@ -1,9 +1,10 @@
 #!/bin/bash
-# Saves and loads through the packed program's dialogs under Wine on a
-# virtual screen, as a user does, and fails unless HKEY_CURRENT_USER\Software
-# holds exactly the same keys and values afterwards: the program keeps no
-# settings, and Qt's dialog would keep its history under
-# HKEY_CURRENT_USER\Software\QtProject, shared with every Qt program.
+# Saves through the packed program's dialog and opens its Load dialog under
+# Wine on a virtual screen, as a user does, and fails unless
+# HKEY_CURRENT_USER\Software holds exactly the same keys and values
+# afterwards: the program keeps no settings, and Qt's dialog would keep its
+# history under HKEY_CURRENT_USER\Software\QtProject, shared with every Qt
+# program.
 # Usage: registry_test.sh <package.zip>
 # Wine's settings (WINEPREFIX) come from the caller.
 set -euo pipefail
@@ -72,14 +73,16 @@ answer_dialog() {
   xdotool type --delay 30 -- "$saved"
   sleep 0.5
   xdotool key Return
-  # A path that begins like a listed name opens the completion list, which
-  # takes the keys; a user closes it with Escape and presses Return again.
-  if ! wait_for_window "$1" gone 3; then
-    xdotool key Escape
-    sleep 0.5
-    wait_for_window "$1" shown 0 || fail "Escape closed the \"$1\" dialog, not its completion list"
-    xdotool key Return
-  fi
+  wait_for_window "$1" gone 20 || fail "the \"$1\" dialog stayed open"
+}
+# Opens the dialog of that title and closes it again with Escape. Qt's
+# dialog reads its settings when it is made and writes them when it is
+# destroyed, whatever the answer.
+open_and_close() {
+  wait_for_window "$1" shown 30 || fail "no \"$1\" dialog"
+  focus_window "$1"
+  sleep 1
+  xdotool key Escape
   wait_for_window "$1" gone 20 || fail "the \"$1\" dialog stayed open"
 }
 
@@ -91,7 +94,7 @@ for _ in $(seq 50); do
 done
 [ "$(stat -c %s "$work/kept.qmpattern" 2>/dev/null)" = 1025 ] || fail "Save wrote no pattern file"
 menu_item 2
-answer_dialog 'Choose file to open'
+open_and_close 'Choose file to open'
 menu_item 3
 wait_for_window Closing shown 20 || fail "File > Close asked nothing"
 xdotool key y
