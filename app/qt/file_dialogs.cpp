@@ -9,8 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardPaths>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QString>
 #include <QTreeView>
 #include <QUrl>

@@ -46,7 +46,8 @@ QImage onDeviceGrid(const QImage& logical, QPoint offset, qreal scale) {
     device.setDevicePixelRatio(scale);
     for (int y = 0; y < device.height(); ++y)
         for (int x = 0; x < device.width(); ++x)
-            device.setPixel(x, y, logical.pixel(columns[static_cast<std::size_t>(x)], rows[static_cast<std::size_t>(y)]));
+            device.setPixel(x, y,
+                            logical.pixel(columns[static_cast<std::size_t>(x)], rows[static_cast<std::size_t>(y)]));
     return device;
 }
 
@@ -60,7 +61,8 @@ QImage ringOf(QImage image, QSize logicalSize, QPoint offset, qreal scale, bool 
             const int column = columns.at(static_cast<std::size_t>(x));
             const int row = rows.at(static_cast<std::size_t>(y));
             const bool onRing = column < kFrameWidth || row < kFrameWidth ||
-                                column >= logicalSize.width() - kFrameWidth || row >= logicalSize.height() - kFrameWidth;
+                                column >= logicalSize.width() - kFrameWidth ||
+                                row >= logicalSize.height() - kFrameWidth;
             if (onRing == inside) image.setPixel(x, y, kUntouched.rgba());
         }
     return image;

@@ -54,8 +54,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QString loadOpenedIn;
         {
-            ModalAnswerer answerer({acceptInFileDialog("kept.qmpattern", saves.path()),
-                                    [&](QWidget* modal) {
+            ModalAnswerer answerer({acceptInFileDialog("kept.qmpattern", saves.path()), [&](QWidget* modal) {
                                         if (auto* dialog = qobject_cast<QFileDialog*>(modal))
                                             loadOpenedIn = dialog->directory().absolutePath();
                                         acceptInFileDialog("kept.qmpattern")(modal);
