@@ -40,11 +40,13 @@ WINEPATH='' WINEDEBUG=+loaddll wine "$exe" 2>"$work/loaddll.log" &
 editor_pid=$!
 wait_for_window 'Quillmere Pattern Maker' || fail "the window did not appear"
 echo "window shown after $((($(date +%s%N) - started) / 1000000)) ms"
-# The shipped zlib1.dll, not Wine's own: loaded as native, from the package's folder.
-zlib_loaded="$(grep -a 'Loaded L".*zlib1\.dll"' "$work/loaddll.log" || true)"
-grep -aq 'Mes Mod.*zlib1\.dll".*: native' <<<"$zlib_loaded" ||
+# The shipped zlib1.dll, not Wine's own: loaded as native, from the
+# package's folder. Wine's own programs started with it load Wine's.
+zlib_loaded="$(grep -a 'Loaded L".*zlib1\.dll"' "$work/loaddll.log" | tr -d '\r' || true)"
+shipped="$(grep -a 'Mes Mod.*zlib1\.dll".*: native' <<<"$zlib_loaded" || true)"
+[ -n "$shipped" ] ||
   fail "the package's zlib1.dll was not loaded; Wine's trace says:"$'\n'"${zlib_loaded:-nothing of zlib1.dll}"
-echo "zlib1.dll loaded from the package: $(tr -d '\r' <<<"$zlib_loaded" | sed 's/.*Loaded //')"
+echo "zlib1.dll loaded from the package: $(sed 's/.*Loaded //' <<<"$shipped")"
 
 # Waits until the sheet after the given steps is on the screen; prints
 # where it is and where the cell to click is.
