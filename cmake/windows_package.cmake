@@ -61,9 +61,34 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${CPACK_PACKAGE_INSTALL_DIRECTORY}")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
     "DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}\"
   DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
+# The uninstall entry as Windows' settings read it: where the program lies,
+# its size in KiB, and no Modify or Repair buttons, as DWORDs (CPack writes
+# those two as strings, before these commands).
+set(QPM_UNINSTALL_KEY "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
+    "WriteRegStr SHCTX \"${QPM_UNINSTALL_KEY}\" \"InstallLocation\" \"$INSTDIR\"
+  WriteRegDWORD SHCTX \"${QPM_UNINSTALL_KEY}\" \"NoModify\" 1
+  WriteRegDWORD SHCTX \"${QPM_UNINSTALL_KEY}\" \"NoRepair\" 1
+  \${GetSize} \"$INSTDIR\" \"/S=0K\" $0 $1 $2
+  WriteRegDWORD SHCTX \"${QPM_UNINSTALL_KEY}\" \"EstimatedSize\" $0")
 # A 64-bit installer for a 64-bit program: it installs into the 64-bit
-# Program Files and needs no 32-bit subsystem.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# Program Files and needs no 32-bit subsystem. Qt 6.8 runs on Windows 10
+# version 1809 and later, which the first page says; the program itself
+# imports functions of version 1703. The installer carries version
+# information of its own, like the program's.
+set(QPM_WINDOWS_NEEDED "Windows 10 version 1809 or later (64-bit)")
+set(QPM_COPYRIGHT "Copyright (C) 2026 Quillmere Pattern Maker developers; GPL-3.0-or-later")
+set(CPACK_NSIS_DEFINES "Target amd64-unicode
+  !include FileFunc.nsh
+  !define MUI_WELCOMEPAGE_TEXT \"$(^NameDA) needs ${QPM_WINDOWS_NEEDED}.$\\r$\\n$\\r$\\nSetup will install it on this computer.$\\r$\\n$\\r$\\n$_CLICK\"
+  VIProductVersion ${PROJECT_VERSION}.0
+  VIFileVersion ${PROJECT_VERSION}.0
+  VIAddVersionKey /LANG=1033 ProductName \"Quillmere Pattern Maker\"
+  VIAddVersionKey /LANG=1033 CompanyName \"${CPACK_PACKAGE_VENDOR}\"
+  VIAddVersionKey /LANG=1033 FileDescription \"Quillmere Pattern Maker Setup\"
+  VIAddVersionKey /LANG=1033 FileVersion ${PROJECT_VERSION}
+  VIAddVersionKey /LANG=1033 ProductVersion ${PROJECT_VERSION}
+  VIAddVersionKey /LANG=1033 LegalCopyright \"${QPM_COPYRIGHT}\"")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # Otherwise the installer would show CMake's own licence.
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)

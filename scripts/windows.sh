@@ -188,7 +188,10 @@ case "${1:-all}" in
       "$BUILD/project/tests/windows/sheet_on_screen.exe" "$BUILD/project/tests/windows/window_rect.exe"
     bash "$ROOT/tests/windows/save_dialog_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip
     bash "$ROOT/tests/windows/installer_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.exe \
-      "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/project/CMakeCache.txt")" "$ROOT/art/png/icon.ico"
+      "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/project/CMakeCache.txt")" "$ROOT/art/png/icon.ico" \
+      "$BUILD/project/tests/windows/window_texts.exe"
+    bash "$ROOT/tests/windows/registry_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip
+    bash "$ROOT/tests/windows/scale_test.sh" "$BUILD"/quillmere-pattern-maker-*-win64.zip
     ;;
   *)
     echo "usage: $0 [deps|package]" >&2

@@ -6,10 +6,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QString>
+#include <QTreeView>
+#include <QUrl>
 
+#include "dialog_settings.h"
 #include "name_icon_provider.h"
 #include "text_ops.h"
 
@@ -50,11 +56,30 @@ struct NameIcons {
     NameIconProvider icons;
 };
 
+// The places users save to, after Qt's own two (the computer and the home
+// folder), which are all its sidebar shows otherwise.
+QList<QUrl> withUsualPlaces(QList<QUrl> places) {
+    for (const QStandardPaths::StandardLocation location :
+         {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation,
+          QStandardPaths::PicturesLocation}) {
+        const QUrl place = QUrl::fromLocalFile(QStandardPaths::writableLocation(location));
+        if (!places.contains(place)) places << place;
+    }
+    return places;
+}
+
+// Qt's user settings put aside from before the dialog is made until it is
+// destroyed, a base of its own so that it brackets the dialog's making and
+// destruction; the dialog gives them back while it is open.
+struct SettingsAside {
+    DialogSettingsAside aside;
+};
+
 // Qt's file dialog, or the platform's through a Qt platform theme, made to
 // behave as the editor relies on: a name holding a wildcard is a filter, a
 // name must lie in an existing directory, and a change of type leaves the
 // typed name as it is (the editor completes names itself).
-class FileDialog : private NameIcons, public QFileDialog {
+class FileDialog : private NameIcons, private SettingsAside, public QFileDialog {
 public:
     FileDialog(QWidget* parent, AcceptMode mode, const std::string& title, const QStringList& filters, int filterIndex,
                const std::string& initialName, QString& folder)
@@ -69,7 +94,17 @@ public:
         setNameFilters(filters);
         if (filterIndex >= 0 && filterIndex < filters.size()) selectNameFilter(filters[filterIndex]);
         selectFile(fromUtf8(initialName));
+        setSidebarUrls(withUsualPlaces(sidebarUrls()));
+        giveTheTypeListAKey();
+        aside.end();
     }
+    ~FileDialog() override {
+        // The listing may still report a folder while Qt's part is destroyed.
+        disconnect(columnsFit_);
+        aside.begin();
+    }
+    FileDialog(const FileDialog&) = delete;
+    FileDialog& operator=(const FileDialog&) = delete;
 
     // The chosen path, empty when cancelled, and the type entry in use then.
     SaveChoice run() {
@@ -89,7 +124,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QFileDialog::showEvent(event);
-        if (!typeList_) keepNameOnTypeChange();
+        if (!typeList_) {
+            keepNameOnTypeChange();
+            fitColumnsToTheirTexts();
+        }
     }
 
     void accept() override {
@@ -132,6 +170,43 @@ private:
         auto* nameEdit = findChild<QLineEdit*>("fileNameEdit");
         if (!nameEdit || !nameEdit->text().contains(QChar('"'))) return QString();
         return directory().absoluteFilePath(nameEdit->text());
+    }
+
+    // Alt+T reaches the type list, as in Windows' own dialog ("Save as
+    // &type:"). Qt's label has neither a key nor a buddy, so Alt+T typed a
+    // "t" into the name. Qt's label text, with the key.
+    void giveTheTypeListAKey() {
+        setLabelText(FileType, QStringLiteral("Files of &type:"));
+        auto* label = findChild<QLabel*>("fileTypeLabel");
+        auto* types = findChild<QComboBox*>("fileTypeCombo");
+        if (label && types) label->setBuddy(types);
+    }
+
+    // Qt sizes the detail view's columns from sample texts ("mp3Folder", an
+    // American date), which cut off the type names and this system's dates.
+    // Each column after the name is widened to its header and its texts
+    // whenever a folder has been listed, and the dialog is widened to show
+    // them all, up to the screen's width, until the user sizes it.
+    void fitColumnsToTheirTexts() {
+        // The view's hint for a column is public in its base class only.
+        QAbstractItemView* tree = findChild<QTreeView*>("treeView");
+        auto* model = findChild<QFileSystemModel*>();
+        if (!tree || !model) return;
+        const auto fit = [this, tree] {
+            QHeaderView* header = static_cast<QTreeView*>(tree)->header();
+            for (int column = 1; column < header->count(); ++column) {
+                const int wanted = qMax(tree->sizeHintForColumn(column), header->sectionSizeHint(column));
+                if (header->sectionSize(column) < wanted) header->resizeSection(column, wanted);
+            }
+            const int missing = header->length() - tree->viewport()->width();
+            if (missing > 0 && (widenedTo_.isEmpty() || size() == widenedTo_)) {
+                const int room = screen() ? screen()->availableGeometry().width() : width() + missing;
+                widenedTo_ = QSize(qMin(width() + missing, room), height());
+                resize(widenedTo_);
+            }
+        };
+        columnsFit_ = connect(model, &QFileSystemModel::directoryLoaded, this, fit);
+        fit();
     }
 
     // Qt's own dialog replaces the extension of the typed name by the new
@@ -199,6 +274,8 @@ private:
     QComboBox* typeList_ = nullptr;
     QLineEdit* nameEdit_ = nullptr;
     QString nameBeforeTypeChoice_;
+    QSize widenedTo_;  // the size the dialog was last widened to
+    QMetaObject::Connection columnsFit_;
 };
 }  // namespace
 

@@ -12,6 +12,20 @@ QImage imageOf(const Picture& picture) {
                   static_cast<qsizetype>(sizeof(std::uint32_t)) * picture.width, QImage::Format_RGB32);
 }
 
+namespace {
+// The rectangle whose device edges are those of `rect` rounded to the nearest
+// device pixel, as the frame's edges and the widget's own are. Qt's scaling
+// of an image rounds the target's corner and its size each on its own, which
+// on a scaled screen can leave the last device row or column bare.
+QRectF onWholeDevicePixels(const QPainter& painter, const QRect& rect) {
+    const QTransform toDevice = painter.deviceTransform();
+    const QRectF mapped = toDevice.mapRect(QRectF(rect));
+    const QRectF rounded(QPointF(qRound(mapped.left()), qRound(mapped.top())),
+                         QPointF(qRound(mapped.right()), qRound(mapped.bottom())));
+    return toDevice.inverted().mapRect(rounded);
+}
+}  // namespace
+
 PictureView::PictureView(const PictureStore& pictures, int slot, QWidget* parent)
     : QFrame(parent), pictures_(pictures), slot_(slot) {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);  // 2 pixels wide, painted by paintEvent
@@ -32,11 +46,11 @@ void PictureView::paintEvent(QPaintEvent* event) {
     // Looked up on every paint: New replaces the sheet's picture with a new one.
     const Picture* picture = pictures_.picture(slot_);
     if (!picture) return;
-    // Wraps the store's pixels without copying them. Drawn into the logical
-    // rectangle with the painter's default nearest-pixel scaling, so on a
-    // high-density screen each picture pixel becomes a block of one colour.
+    // Wraps the store's pixels without copying them. Drawn with the painter's
+    // default nearest-pixel scaling, so on a scaled screen each picture pixel
+    // becomes a block of one colour, and onto whole device pixels.
     const QImage image = imageOf(*picture);
-    painter.drawImage(QRect(contentsRect().topLeft(), image.size()), image);
+    painter.drawImage(onWholeDevicePixels(painter, QRect(contentsRect().topLeft(), image.size())), image);
 }
 
 void PictureView::mousePressEvent(QMouseEvent* event) {

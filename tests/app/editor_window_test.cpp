@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -14,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QWindow>
 #include <QtTest>
 #include <memory>
@@ -781,12 +783,14 @@ private slots:
     }
     void fileDialogsHoldThePartsTheEditorFindsByName() {
         QFETCH(QString, menuItem);
-        bool nameField = false, typeList = false, model = false;
+        bool nameField = false, typeList = false, model = false, typeLabel = false, detailView = false;
         {
             ModalAnswerer answerer({[&](QWidget* modal) {
                 nameField = modal->findChild<QLineEdit*>("fileNameEdit") != nullptr;
                 typeList = modal->findChild<QComboBox*>("fileTypeCombo") != nullptr;
                 model = modal->findChild<QFileSystemModel*>() != nullptr;
+                typeLabel = modal->findChild<QLabel*>("fileTypeLabel") != nullptr;
+                detailView = modal->findChild<QTreeView*>("treeView") != nullptr;
                 static_cast<QDialog*>(modal)->reject();
             }});
             menuAction("File", menuItem)->trigger();
@@ -795,6 +799,95 @@ private slots:
         QVERIFY(nameField);
         QVERIFY(typeList);
         QVERIFY(model);
+        QVERIFY(typeLabel);
+        QVERIFY(detailView);
+    }
+
+    // The sidebar holds the places users save to, on every system.
+    void fileDialogsListTheUsualPlaces() {
+        QList<QUrl> places;
+        {
+            ModalAnswerer answerer({[&](QWidget* modal) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(modal)) places = dialog->sidebarUrls();
+                static_cast<QDialog*>(modal)->reject();
+            }});
+            menuAction("File", "Save")->trigger();
+            QCOMPARE(answerer.answered(), 1u);
+        }
+        for (const QStandardPaths::StandardLocation location :
+             {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation,
+              QStandardPaths::PicturesLocation}) {
+            const QUrl place = QUrl::fromLocalFile(QStandardPaths::writableLocation(location));
+            QVERIFY2(places.contains(place), qPrintable(place.toString()));
+        }
+    }
+
+    // Alt+T, the type list's key in Windows' own dialog, moves there and
+    // types no "t" into the name; the file then takes the type picked there.
+    void altTMovesToTheTypeListAndTypesNothing() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString nameAfterKey;
+        bool typeListFocused = false, leftOpen = true;
+        {
+            ModalAnswerer answerer({inFileDialog(
+                [&](FileDialogParts& parts) {
+                    parts.dialog->setDirectory(dir.path());
+                    // Keys reach a window's shortcuts while it is the active one, as it is for a user.
+                    parts.dialog->windowHandle()->requestActivate();
+                    static_cast<void>(QTest::qWaitFor([&] { return QApplication::activeWindow() == parts.dialog; }));
+                    parts.typeName("abc");
+                    QTest::keyClick(parts.name, Qt::Key_T, Qt::AltModifier);
+                    nameAfterKey = parts.name->text();
+                    typeListFocused = parts.types->hasFocus();
+                    QTest::keyClick(parts.types, Qt::Key_Down);
+                    parts.pressReturn();
+                },
+                leftOpen)});
+            menuAction("File", "Save")->trigger();
+            QCOMPARE(answerer.answered(), 1u);
+        }
+        QCOMPARE(nameAfterKey, QString("abc"));
+        QVERIFY(typeListFocused);
+        QVERIFY(!leftOpen);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"abc.png"});
+    }
+
+    // Every column after the name shows its header and its longest text
+    // whole, and all of them fit the dialog as it first opens.
+    void fileDialogColumnsShowTheirWholeTexts() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const char* name : {"picture.qmpattern", "picture.png"}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QStringList cut;
+        int overflow = 0;
+        {
+            bool leftOpen = false;
+            ModalAnswerer answerer({inFileDialog(
+                [&](FileDialogParts& parts) {
+                    parts.dialog->setViewMode(QFileDialog::Detail);
+                    parts.dialog->setDirectory(dir.path());
+                    auto* model = parts.dialog->findChild<QFileSystemModel*>();
+                    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+                    static_cast<void>(loaded.wait(5000));
+                    QTest::qWait(50);  // the dialog's own handler runs after the spy's
+                    QAbstractItemView* tree = parts.dialog->findChild<QTreeView*>("treeView");
+                    QHeaderView* header = static_cast<QTreeView*>(tree)->header();
+                    for (int column = 1; column < header->count(); ++column)
+                        if (header->sectionSize(column) <
+                            qMax(tree->sizeHintForColumn(column), header->sectionSizeHint(column)))
+                            cut << header->model()->headerData(column, Qt::Horizontal).toString();
+                    overflow = header->length() - tree->viewport()->width();
+                },
+                leftOpen)});
+            menuAction("File", "Save")->trigger();
+            QCOMPARE(answerer.answered(), 1u);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+        QVERIFY2(overflow <= 0, qPrintable(QString::number(overflow)));
     }
 
     // The type list filters the listing only: typing the name first and then

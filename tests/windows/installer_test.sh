@@ -4,14 +4,16 @@
 # program), the uninstaller and the exe's icon, manifest and version
 # information, then uninstalls and checks that all is gone, registry keys
 # included.
-# Usage: installer_test.sh <installer.exe> <project version> <icon.ico>
+# Usage: installer_test.sh <installer.exe> <project version> <icon.ico> <window_texts.exe>
 # Runs in a Wine prefix of its own, so that no earlier installation counts.
 set -euo pipefail
 INSTALLER="$1"
 VERSION="$2"
 ICON="$3"
+READER="$4"
 
 source "$(dirname "$0")/../../scripts/setup.sh"
+source "$(dirname "$0")/package_dlls.sh"
 
 XVFB_PID=""
 WINEPREFIX="$(mktemp -d)"
@@ -31,6 +33,30 @@ start_xvfb
 wineboot --init >/dev/null 2>&1
 target='C:\Program Files\Quillmere Pattern Maker'
 dir="$(winepath -u "$target")"
+
+# Version texts, UTF-16 in a PE file's resource, one per line.
+version_texts_of() { wrestool --raw -x -t 16 "$1" | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -c '[:print:]' '\n'; }
+installer_texts="$(version_texts_of "$INSTALLER")"
+for text in "Quillmere Pattern Maker" "$VERSION" "Quillmere Pattern Maker Setup" LegalCopyright; do
+  grep -qx -- "$text" <<<"$installer_texts" || fail "no \"$text\" in the installer's version information"
+done
+
+# The first page says which Windows the program needs.
+needed='Windows 10 version 1809 or later (64-bit)'
+wine "$INSTALLER" &
+installer_pid=$!
+page=""
+for _ in $(seq 100); do
+  page="$(wine "$READER" 'Quillmere Pattern Maker Setup' 2>/dev/null | tr -d '\r' || true)"
+  grep -qF -- "$needed" <<<"$page" && break
+  sleep 0.3
+done
+kill "$installer_pid" 2>/dev/null || true
+wineserver --kill
+wineserver --wait
+grep -qF -- "$needed" <<<"$page" || fail "the installer's first page does not say \"$needed\":"$'\n'"$page"
+echo "the first page says: $needed"
+
 wine "$INSTALLER" /S
 wineserver --wait
 for file in quillmere-pattern-maker.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
@@ -39,10 +65,25 @@ for file in quillmere-pattern-maker.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll pl
 done
 
 # The keys the installer writes, which the uninstaller must remove.
-keys=('HKLM\Software\Quillmere' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillmere Pattern Maker')
+uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillmere Pattern Maker'
+keys=('HKLM\Software\Quillmere' "$uninstall")
 for key in "${keys[@]}"; do
   wine reg query "$key" >/dev/null 2>&1 || fail "the installer wrote no $key"
 done
+# The uninstall entry as Windows' settings read it: "<type> <data>" of a value.
+entry() { wine reg query "$uninstall" /v "$1" 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name { $1 = ""; sub(/^ +/, ""); print }'; }
+[ "$(entry DisplayVersion)" = "REG_SZ $VERSION" ] || fail "DisplayVersion is \"$(entry DisplayVersion)\""
+[ "$(entry InstallLocation)" = "REG_SZ $target" ] || fail "InstallLocation is \"$(entry InstallLocation)\""
+for flag in NoModify NoRepair; do
+  [ "$(entry "$flag")" = "REG_DWORD 0x1" ] || fail "$flag is \"$(entry "$flag")\", not the DWORD 1"
+done
+# The installed size in KiB: the files' own, within a tenth.
+read -r size_type size <<<"$(entry EstimatedSize)"
+installed_kib=$(du -sk --apparent-size "$dir" | cut -f1)
+[ "$size_type" = REG_DWORD ] && [ $((size)) -gt $((installed_kib * 9 / 10)) ] &&
+  [ $((size)) -lt $((installed_kib * 11 / 10 + 1)) ] ||
+  fail "EstimatedSize is \"$(entry EstimatedSize)\", for $installed_kib KiB installed"
+echo "uninstall entry: version $VERSION, in $target, $((size)) KiB, no Modify or Repair"
 
 menu='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quillmere Pattern Maker'
 link="$(winepath -u "$menu")/Quillmere Pattern Maker.lnk"
@@ -53,7 +94,10 @@ link="$(winepath -u "$menu")/Quillmere Pattern Maker.lnk"
 link_texts="$(strings -a "$link")"
 grep -Fqix "$target\\quillmere-pattern-maker.exe" <<<"$link_texts" ||
   fail "the Start-menu entry does not point to $target\\quillmere-pattern-maker.exe:"$'\n'"$link_texts"
-# Started as a user starts it: through the entry, by the shell.
+# Started as a user starts it: through the entry, by the shell, with the
+# installed DLLs.
+WINEDLLOVERRIDES="$(package_dll_overrides "$dir")"
+export WINEDLLOVERRIDES
 wine start "$menu\\Quillmere Pattern Maker.lnk"
 wait_for_window 'Quillmere Pattern Maker' || fail "the Start-menu entry did not open the program's window"
 echo "the Start-menu entry opened the program"
@@ -63,8 +107,7 @@ wineserver --wait
 exe="$dir/quillmere-pattern-maker.exe"
 headers="$(x86_64-w64-mingw32-objdump -p "$exe")"
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "the exe opens a console"
-# The version texts, UTF-16 in the resource, one per line.
-version_texts="$(wrestool --raw -x -t 16 "$exe" | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -c '[:print:]' '\n')"
+version_texts="$(version_texts_of "$exe")"
 for text in "Quillmere Pattern Maker" "$VERSION" quillmere-pattern-maker.exe LegalCopyright; do
   grep -qx -- "$text" <<<"$version_texts" || fail "no \"$text\" in the exe's version information"
 done

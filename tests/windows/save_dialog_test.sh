@@ -11,6 +11,7 @@ set -euo pipefail
 PACKAGE="$1"
 
 source "$(dirname "$0")/../../scripts/setup.sh"
+source "$(dirname "$0")/package_dlls.sh"
 
 XVFB_PID=""
 editor_pid=""
@@ -36,13 +37,15 @@ rm -rf "$folder" && mkdir -p "$folder"
 
 unzip -q "$PACKAGE" -d "$folder/program"
 exe="$(find "$folder/program" -name quillmere-pattern-maker.exe)"
+WINEDLLOVERRIDES="$(package_dll_overrides "$(dirname "$exe")")"
+export WINEDLLOVERRIDES
 (cd "$(dirname "$exe")" && WINEPATH='' exec wine "$exe") &
 editor_pid=$!
 wait_for_window 'Quillmere Pattern Maker' || fail "the window did not appear"
 
 # What the user does in the dialog, one step each:
 #   name <text>  replaces the name field's text by <text>, typed key by key;
-#   type <n>     picks entry n of the type list with the keyboard.
+#   type <n>     picks entry n of the type list with the keyboard (Alt+T).
 dialog_step() {
   case "$1" in
     name)
@@ -51,8 +54,9 @@ dialog_step() {
       xdotool type --delay 30 -- "$2"
       ;;
     type)
-      # The type list follows the name field; Down steps through it.
-      xdotool key alt+n Tab Home
+      # Alt+T is the type list's key ("Files of type:"), as in Windows' own
+      # dialog; it must type no "t" into the name. Down steps through the list.
+      xdotool key alt+t Home
       for _ in $(seq "$2"); do xdotool key Down; done
       xdotool key alt+n
       ;;

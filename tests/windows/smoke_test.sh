@@ -11,6 +11,7 @@ FINDER="$2"
 RULER="$3"
 
 source "$(dirname "$0")/../../scripts/setup.sh"
+source "$(dirname "$0")/package_dlls.sh"
 
 work="$(mktemp -d)"
 XVFB_PID=""
@@ -30,12 +31,22 @@ start_xvfb
 # Unpacked where users put things, in a folder named with a space and an accent.
 unzip -q "$PACKAGE" -d "$work/Mes Modèles"
 exe="$(find "$work/Mes Modèles" -name quillmere-pattern-maker.exe)"
+WINEDLLOVERRIDES="$(package_dll_overrides "$(dirname "$exe")")"
+export WINEDLLOVERRIDES
 # Only the package's own DLLs: what the package lacks must make this fail.
+# Wine's trace of the DLLs it loads shows where each came from.
 started=$(date +%s%N)
-WINEPATH='' wine "$exe" &
+WINEPATH='' WINEDEBUG=+loaddll wine "$exe" 2>"$work/loaddll.log" &
 editor_pid=$!
 wait_for_window 'Quillmere Pattern Maker' || fail "the window did not appear"
 echo "window shown after $((($(date +%s%N) - started) / 1000000)) ms"
+# The shipped zlib1.dll, not Wine's own: loaded as native, from the
+# package's folder. Wine's own programs started with it load Wine's.
+zlib_loaded="$(grep -a 'Loaded L".*zlib1\.dll"' "$work/loaddll.log" | tr -d '\r' || true)"
+shipped="$(grep -a 'Mes Mod.*zlib1\.dll".*: native' <<<"$zlib_loaded" || true)"
+[ -n "$shipped" ] ||
+  fail "the package's zlib1.dll was not loaded; Wine's trace says:"$'\n'"${zlib_loaded:-nothing of zlib1.dll}"
+echo "zlib1.dll loaded from the package: $(sed 's/.*Loaded //' <<<"$shipped")"
 
 # Waits until the sheet after the given steps is on the screen; prints
 # where it is and where the cell to click is.
