@@ -12,7 +12,7 @@
 # so that a slower step cannot make it look better). Fails when a ratio is
 # above its goal below, when a ratio or the editor's own count is more than
 # 1 % above the figure bench/instruction_figures.txt states (the figure this
-# script printed), or when the README's table does not quote the stated
+# script printed), or when the table of docs/benchmarks.md does not quote the stated
 # ratio: lower both together as the editor gets faster.
 #
 # Start-up: both programs run unchanged on Qt's offscreen platform, every
@@ -30,7 +30,7 @@ EDITOR_BINARY="$BUILD/app/quillmere-pattern-maker"
 BARE_BINARY="$BUILD/bench/bare_window"
 INPUT_BINARY="$BUILD/bench/input_instructions"
 FIGURES="$ROOT/bench/instruction_figures.txt"
-README="$ROOT/README.md"
+BENCHMARKS_DOC="$ROOT/docs/benchmarks.md"
 # A figure may rise by this much over its stated one: counts move by up to
 # 0.5 % between runs, a real slowdown of 2 % does not pass.
 TOLERANCE=1.01
@@ -133,11 +133,11 @@ while read -r name count floor; do
     fail "$name: ratio ${ratio}x is more than 1 % above the stated ${stated_ratio}x"
   above "$count" "$(awk -v s="$stated_count" -v t="$TOLERANCE" 'BEGIN { print s * t }')" &&
     fail "$name: the editor's $count instructions are more than 1 % above the stated $stated_count"
-  # The README's table quotes the same figure, so the two cannot drift apart.
-  grep -qF "| \`$name\` | ${goal}x | ${stated_ratio}x |" "$README" ||
-    fail "README.md does not state goal ${goal}x and ${stated_ratio}x for \`$name\`"
+  # docs/benchmarks.md quotes the same figure, so the two cannot drift apart.
+  grep -qF "| \`$name\` | ${goal}x | ${stated_ratio}x |" "$BENCHMARKS_DOC" ||
+    fail "docs/benchmarks.md does not state goal ${goal}x and ${stated_ratio}x for \`$name\`"
 done <"$work/ratios"
-# For the README: the first visit against the editor's own later step.
+# For docs/benchmarks.md: the first visit against the editor's own later step.
 awk -v f="$(cat "$work/first.editor")" -v s="$(cat "$work/step.editor")" \
   'BEGIN { printf "first visit against a later step of the editor: %.3fx\n", f / s }'
 exit $status

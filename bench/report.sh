@@ -1,5 +1,5 @@
 #!/bin/bash
-# Every benchmark in one run, for the README: the instruction counts, the
+# Every benchmark in one run, for docs/benchmarks.md: the instruction counts, the
 # timed benchmarks in interleaved rounds (median and spread, each beside its
 # floor), start-up in turns with the bare window, the long session and the
 # idle check, with the machine's load before each. Runs on a built tree.

@@ -28,7 +28,7 @@ TARGET="$CACHE/$SUITE"
 BUILD="$ROOT/build-debian13"
 # What the root must hold: every package the project's scripts install.
 ROOT_PACKAGES=("${PACKAGES[@]}")
-# A packager's build needs no more (README, "Building from source").
+# A packager's build needs no more (README.md, "Building from source").
 PACKAGER_PACKAGES=(cmake make g++ qt6-base-dev libpng-dev zlib1g-dev)
 
 # Locking. Several runs may use the root at once (this test, a Windows build

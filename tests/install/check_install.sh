@@ -5,7 +5,7 @@
 # composed from the installed tree keeps the program with its icon; that the
 # window's X11 class is the one the menu entry names; that the packaged
 # program is hardened; and that lintian finds no error in the package but the
-# two placeholder-address ones (README), and no hardening tag.
+# two placeholder-address ones (docs/package-checks.md), and no hardening tag.
 # Usage: check_install.sh <build-dir> [--not-hardened]
 #   --not-hardened: the build is not meant to be hardened (the sanitizer one).
 set -euo pipefail
@@ -24,7 +24,7 @@ png_size() {
 }
 
 # The project has no homepage yet: AppStream 1.0 and later warn of that, and
-# that warning alone may stay (README).
+# that warning alone may stay (docs/package-checks.md).
 check_metainfo() {
   local report unexpected
   report=$(appstreamcli validate --no-net --pedantic --no-color "$1" 2>&1) && return 0

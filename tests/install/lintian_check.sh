@@ -1,6 +1,6 @@
 #!/bin/bash
 # Runs lintian on a Debian package and fails on any error but the two that the
-# placeholder mail address gives: the project has no mail address yet (README);
+# placeholder mail address gives: the project has no mail address yet (docs/package-checks.md);
 # and, unless --not-hardened is given, on any hardening tag, pedantic and
 # informational ones included.
 # Usage: lintian_check.sh <package.deb> [--not-hardened]
