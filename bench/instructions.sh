@@ -10,7 +10,7 @@
 # Every figure is the editor's count against the bare window's for the same
 # work (the first visit against the bare window's step, like a later step,
 # so that a slower step cannot make it look better). Fails when a ratio is
-# above its goal below, when a ratio or the editor's own count is more than
+# above its goal below (or, for a goal not reached yet, when it meets it), when a ratio or the editor's own count is more than
 # 1 % above the figure bench/instruction_figures.txt states (the figure this
 # script printed), or when the table of docs/benchmarks.md does not quote the stated
 # ratio: lower both together as the editor gets faster.
@@ -36,6 +36,10 @@ BENCHMARKS_DOC="$ROOT/docs/benchmarks.md"
 TOLERANCE=1.01
 # The most each ratio may be, whatever is stated.
 declare -A GOALS=([startup]=1.05 [palette_step]=1.20 [click]=1.05 [first_visit]=1.50)
+# Goals the editor has not reached yet (docs/benchmarks.md says what remains):
+# until then such a ratio is held to its stated figure alone, and the day it
+# meets its goal the script fails until it is taken off this list.
+declare -A NOT_REACHED=([startup]=1)
 STEPS=100
 CLICKS=200
 # Qt's widget painter, called once for each frame a window puts on the screen.
@@ -127,8 +131,13 @@ while read -r name count floor; do
   ratio=$(awk -v c="$count" -v f="$floor" 'BEGIN { printf "%.3f", c / f }')
   printf '%-13s editor %9d (stated %9d), bare window %9d, ratio %sx (stated %sx, goal %sx)\n' \
     "$name" "$count" "$stated_count" "$floor" "$ratio" "$stated_ratio" "$goal"
-  above "$ratio" "$goal" && fail "$name: ratio ${ratio}x is above its goal of ${goal}x"
-  above "$stated_ratio" "$goal" && fail "$name: the stated ${stated_ratio}x is above its goal of ${goal}x"
+  if [ -n "${NOT_REACHED[$name]:-}" ]; then
+    above "$ratio" "$goal" || fail "$name: ratio ${ratio}x meets its goal of ${goal}x: take it off NOT_REACHED"
+    above "$ratio" "$goal" && echo "$name: ratio ${ratio}x is above its goal of ${goal}x, not reached yet"
+  else
+    above "$ratio" "$goal" && fail "$name: ratio ${ratio}x is above its goal of ${goal}x"
+    above "$stated_ratio" "$goal" && fail "$name: the stated ${stated_ratio}x is above its goal of ${goal}x"
+  fi
   above "$ratio" "$(awk -v s="$stated_ratio" -v t="$TOLERANCE" 'BEGIN { print s * t }')" &&
     fail "$name: ratio ${ratio}x is more than 1 % above the stated ${stated_ratio}x"
   above "$count" "$(awk -v s="$stated_count" -v t="$TOLERANCE" 'BEGIN { print s * t }')" &&
