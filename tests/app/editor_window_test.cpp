@@ -42,11 +42,6 @@ QPoint viewPointOfCell(int cx, int cy) {
     return viewPointOf(cell.x + cell.width / 2, cell.y + cell.height / 2);
 }
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A wildcard is a filter even where a file holds it in its name, which the
 // file system allows everywhere but on Windows.
 QStringList patternFilesOnDisk() {

@@ -88,11 +88,6 @@ ModalAnswerer::Answer pressReturnInQuestion(SeenQuestion& seen) {
     };
 }
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 }  // namespace
 
 class QuestionTest : public QObject {

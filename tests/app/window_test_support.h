@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -77,6 +78,12 @@ inline ModalAnswerer::Answer acceptInFileDialog(const QString& name, const QStri
         nameEdit->setText(name);
         static_cast<QDialog*>(dialog)->accept();  // public there, the same virtual
     };
+}
+
+// The file's bytes; none where it cannot be read.
+inline QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // What the screen shows of the widget, in device pixels.
