@@ -13,7 +13,7 @@ ICON="$3"
 READER="$4"
 
 source "$(dirname "$0")/../../scripts/setup.sh"
-source "$(dirname "$0")/package_dlls.sh"
+source "$(dirname "$0")/packed_program.sh"
 
 XVFB_PID=""
 WINEPREFIX="$(mktemp -d)"

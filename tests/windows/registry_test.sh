@@ -11,7 +11,7 @@ set -euo pipefail
 PACKAGE="$1"
 
 source "$(dirname "$0")/../../scripts/setup.sh"
-source "$(dirname "$0")/package_dlls.sh"
+source "$(dirname "$0")/packed_program.sh"
 
 XVFB_PID=""
 editor_pid=""
@@ -28,10 +28,7 @@ fail() {
 }
 start_xvfb
 
-unzip -q "$PACKAGE" -d "$work/program"
-exe="$(find "$work/program" -name quillmere-pattern-maker.exe)"
-WINEDLLOVERRIDES="$(package_dll_overrides "$(dirname "$exe")")"
-export WINEDLLOVERRIDES
+unpack_program "$PACKAGE" "$work/program"
 saved="$(winepath -w "$work")\\kept.qmpattern"
 
 # The keys, each followed by its values, as reg prints them: no times.
@@ -47,24 +44,6 @@ software_keys before
 editor_pid=$!
 wait_for_window 'Quillmere Pattern Maker' || fail "the window did not appear"
 
-focus_window() {
-  local window
-  window="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)"
-  [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null || true
-  sleep 0.2
-}
-# File > <item>: Alt reaches the menu bar, File opens on New; Save is one
-# step down, Load two, Close three (past the separator).
-menu_item() {
-  focus_window 'Quillmere Pattern Maker'
-  xdotool key alt
-  sleep 0.5
-  xdotool key Return
-  sleep 0.5
-  for _ in $(seq "$1"); do xdotool key Down; done
-  sleep 0.2
-  xdotool key Return
-}
 # Types the full path into the dialog of that title and takes it.
 answer_dialog() {
   wait_for_window "$1" shown 30 || fail "no \"$1\" dialog"

@@ -11,7 +11,7 @@ set -euo pipefail
 PACKAGE="$1"
 
 source "$(dirname "$0")/../../scripts/setup.sh"
-source "$(dirname "$0")/package_dlls.sh"
+source "$(dirname "$0")/packed_program.sh"
 
 XVFB_PID=""
 editor_pid=""
@@ -35,10 +35,7 @@ folder_windows='C:\users\Public\Mes Modèles'
 folder="$(winepath -u "$folder_windows")"
 rm -rf "$folder" && mkdir -p "$folder"
 
-unzip -q "$PACKAGE" -d "$folder/program"
-exe="$(find "$folder/program" -name quillmere-pattern-maker.exe)"
-WINEDLLOVERRIDES="$(package_dll_overrides "$(dirname "$exe")")"
-export WINEDLLOVERRIDES
+unpack_program "$PACKAGE" "$folder/program"
 (cd "$(dirname "$exe")" && WINEPATH='' exec wine "$exe") &
 editor_pid=$!
 wait_for_window 'Quillmere Pattern Maker' || fail "the window did not appear"
@@ -64,25 +61,9 @@ dialog_step() {
   sleep 0.3
 }
 
-# Keys go to the focused window; with no window manager on the screen the
-# test gives the focus, as a user's click would.
-focus_window() {
-  local window
-  window="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)"
-  [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null || true
-  sleep 0.2
-}
-
-# File > Save: Alt reaches the menu bar, File opens, Save is its second item.
+# File > Save.
 open_save_dialog() {
-  focus_window 'Quillmere Pattern Maker'
-  xdotool key alt
-  sleep 0.5
-  xdotool key Return
-  sleep 0.5
-  xdotool key Down
-  sleep 0.2
-  xdotool key Return
+  menu_item 1
   wait_for_window 'Choose file to save to' shown 30 || fail "File > Save showed no dialog"
   focus_window 'Choose file to save to'
 }

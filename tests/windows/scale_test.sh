@@ -11,7 +11,7 @@ set -euo pipefail
 PACKAGE="$1"
 
 source "$(dirname "$0")/../../scripts/setup.sh"
-source "$(dirname "$0")/package_dlls.sh"
+source "$(dirname "$0")/packed_program.sh"
 
 XVFB_PID=""
 editor_pid=""
@@ -33,10 +33,7 @@ wine reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 || f
 wineserver --wait
 start_xvfb
 
-unzip -q "$PACKAGE" -d "$work/program"
-exe="$(find "$work/program" -name quillmere-pattern-maker.exe)"
-WINEDLLOVERRIDES="$(package_dll_overrides "$(dirname "$exe")")"
-export WINEDLLOVERRIDES
+unpack_program "$PACKAGE" "$work/program"
 WINEPATH='' wine "$exe" &
 editor_pid=$!
 wait_for_window 'Quillmere Pattern Maker' || fail "the window did not appear"

@@ -11,7 +11,7 @@ FINDER="$2"
 RULER="$3"
 
 source "$(dirname "$0")/../../scripts/setup.sh"
-source "$(dirname "$0")/package_dlls.sh"
+source "$(dirname "$0")/packed_program.sh"
 
 work="$(mktemp -d)"
 XVFB_PID=""
@@ -29,10 +29,7 @@ fail() {
 start_xvfb
 
 # Unpacked where users put things, in a folder named with a space and an accent.
-unzip -q "$PACKAGE" -d "$work/Mes Modèles"
-exe="$(find "$work/Mes Modèles" -name quillmere-pattern-maker.exe)"
-WINEDLLOVERRIDES="$(package_dll_overrides "$(dirname "$exe")")"
-export WINEDLLOVERRIDES
+unpack_program "$PACKAGE" "$work/Mes Modèles"
 # Only the package's own DLLs: what the package lacks must make this fail.
 # Wine's trace of the DLLs it loads shows where each came from.
 started=$(date +%s%N)
