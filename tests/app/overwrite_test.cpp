@@ -316,7 +316,7 @@ const OverwriteCase kCases[] = {
              skip = std::string("the test file system has no append-only files: ") + std::strerror(errno);
          return "picture" + ext;
      },
-     true,
+     false,
      "Operation not permitted.",
      {},
      Inode::Kept},
