@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -37,6 +38,7 @@
 #include "editor.h"
 #include "editor_checks.h"
 #include "fake_editor_ui.h"
+#include "kernel_setting.h"
 #include "pattern_file.h"
 #include "process_signals.h"
 #include "row_names.h"
@@ -83,6 +85,7 @@ struct OverwriteCase {
     mode_t modeLost = 0;               // mode bits the system clears when the file is written
     Room room = Room::Ample;
     Fails fails = Fails::Nothing;
+    const char* switchedOn = nullptr;  // a kernel setting held at 1 through the row
 };
 
 void own(const fs::path& path, uid_t uid, gid_t gid, mode_t mode) {
@@ -119,17 +122,6 @@ Scene inFlaggedFolder(int flag) {
             skip = std::string("the test file system has no such folder flag: ") + std::strerror(errno);
         return "picture" + ext;
     };
-}
-
-// The kernel refuses to follow a link in a sticky world-writable folder
-// whose owner is neither the follower nor the folder's owner, as the
-// distributions set it. It is switched on here where it was off, and left on.
-bool protectLinks() {
-    const int fd = open("/proc/sys/fs/protected_symlinks", O_RDWR | O_CLOEXEC);
-    char now = '0';
-    const bool on = fd >= 0 && read(fd, &now, 1) == 1 && (now != '0' || write(fd, "1", 1) == 1);
-    if (fd >= 0) close(fd);
-    return on;
 }
 
 // A POSIX access list in the kernel's form: version 2, then tag, permissions
@@ -415,7 +407,6 @@ const OverwriteCase kCases[] = {
     {"a link planted by another user in a sticky folder, to root's private file, saved by root",
      Saver::Root,
      [](const fs::path& work, const std::string& ext, std::string&) {
-         if (!protectLinks()) ADD_FAILURE() << "cannot switch on fs.protected_symlinks";
          own(work, 0, 0, 01777);
          fs::create_directory(work / "private");
          own(work / "private", 0, 0, 0700);
@@ -427,7 +418,15 @@ const OverwriteCase kCases[] = {
      false,
      "Permission denied.",
      {},
-     Inode::Kept},
+     Inode::Kept,
+     false,
+     0,
+     Room::Ample,
+     Fails::Nothing,
+     // The kernel refuses to follow a link in a sticky world-writable folder
+     // whose owner is neither the follower nor the folder's owner, as the
+     // distributions set it.
+     "fs/protected_symlinks"},
     {"a new file, saved by root",
      Saver::Root,
      [](const fs::path&, const std::string& ext, std::string&) { return "picture" + ext; },
@@ -730,6 +729,11 @@ TEST_P(OverwriteTest, LeavesTheFileWhatItWasAndTellsTheUser) {
     const fs::path work = dir / "work";
     fs::create_directory(work);
     SceneCleanup cleanup{work};
+    std::optional<KernelSetting> setting;
+    if (row.switchedOn) {
+        setting.emplace(row.switchedOn, "1");
+        ASSERT_EQ(setting->problem(), "");
+    }
     if (row.room != Room::Ample) {
         // 1 KiB blocks, so that a pattern file takes two, and 16 inodes.
         const std::string image = (dir / "small.img").string();
