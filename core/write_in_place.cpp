@@ -34,9 +34,10 @@ Outcome writeInPlace(const SaveTarget::Found& target, const std::string& bytes) 
     rlimit limit{};
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && bytes.size() > limit.rlim_cur)
         return systemFailure(EFBIG);
+    // Before the room is reserved, which takes them as a write does.
+    const std::string capabilities = capabilitiesOf(fd.get());
     // A full disk shows before the first old byte is overwritten.
     if (const int error = reserveRoom(fd.get(), static_cast<off_t>(bytes.size()))) return systemFailure(error);
-    const std::string capabilities = capabilitiesOf(fd.get());
     int error = 0;
     const std::size_t written = writeAll(fd.get(), bytes, error);
     if (written == 0 && error != 0) return systemFailure(error);
