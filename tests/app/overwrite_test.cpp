@@ -737,6 +737,18 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.changed = {"picture"};
             r.inode = Inode::Replaced;
         }),
+    row("a link whose text is 300 bytes long",
+        Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            oldFile(work, "picture" + ext, 0, 0, 0644);
+            linkOfLength(work / ("link" + ext), "picture" + ext, 300);
+            return "link" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.changed = {"picture"};
+            r.inode = Inode::Replaced;
+        }),
     row("a file straight in the root folder, saved by root",
         Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string&) {
