@@ -19,9 +19,10 @@ struct FigureBound {
     double allowance;
 };
 
-// Indexed by Figure. The time's factor leaves room for caches shared with
-// other jobs; the heap's allowance for a few blocks that the allocator's
-// per-thread cache holds, which count as live.
+// Indexed by Figure. The time's factor leaves room for processor caches
+// shared with other jobs; the heap's allowance for a few small blocks that a
+// cache makes late, less than one small block leaked per operation adds over
+// the shortest loop.
 constexpr std::array<FigureBound, kFigureCount> kBounds = {{
     {"fast CPU time", "us/operation", 1.25, 0},
     {"live heap", "bytes", 1, 4096},

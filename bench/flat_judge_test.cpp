@@ -5,7 +5,11 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
+
+// So that a failing row names the figures.
+void PrintTo(Figure figure, std::ostream* out) { *out << kBounds[int(figure)].name; }
 
 namespace {
 
@@ -30,21 +34,30 @@ struct Row {
     std::vector<Figure> grown;
 };
 
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
 const Row kRows[] = {
     {"constant", [](int, BlockFigures&) {}, {}},
-    {"time noisy up to 1.2x, fastest last", [](int b, BlockFigures& f) { at(f, Figure::FastCpuTime) *= b % 3 ? 1.2 : 0.9; }, {}},
+    {"time noisy up to 1.2x, fastest last",
+     [](int b, BlockFigures& f) { at(f, Figure::FastCpuTime) *= b % 3 ? 1.2 : 0.9; },
+     {}},
     {"time noisy, last block 1.2x", [](int b, BlockFigures& f) { at(f, Figure::FastCpuTime) *= b == 9 ? 1.2 : 1; }, {}},
     {"time falling as caches warm", [](int b, BlockFigures& f) { at(f, Figure::FastCpuTime) *= 1 - 0.02 * b; }, {}},
-    {"time up 1.3x", [](int b, BlockFigures& f) { at(f, Figure::FastCpuTime) *= 1 + 0.3 * b / 9; }, {Figure::FastCpuTime}},
-    {"time doubling over the session", [](int b, BlockFigures& f) { at(f, Figure::FastCpuTime) *= 1 + b / 9.0; },
+    {"time up 1.3x",
+     [](int b, BlockFigures& f) { at(f, Figure::FastCpuTime) *= 1 + 0.3 * b / 9; },
+     {Figure::FastCpuTime}},
+    {"time doubling over the session",
+     [](int b, BlockFigures& f) { at(f, Figure::FastCpuTime) *= 1 + b / 9.0; },
      {Figure::FastCpuTime}},
     {"heap wobbling by a small block", [](int b, BlockFigures& f) { at(f, Figure::LiveHeap) += b % 2 * 64; }, {}},
     {"heap settling once by 4 KB", [](int b, BlockFigures& f) { at(f, Figure::LiveHeap) += b ? 4096 : 0; }, {}},
     {"heap lower at the end", [](int b, BlockFigures& f) { at(f, Figure::LiveHeap) -= 100 * b; }, {}},
-    {"heap one byte past its allowance", [](int b, BlockFigures& f) { at(f, Figure::LiveHeap) += b == 9 ? 4097 : 0; },
+    {"heap one byte past its allowance",
+     [](int b, BlockFigures& f) { at(f, Figure::LiveHeap) += b == 9 ? 4097 : 0; },
      {Figure::LiveHeap}},
     {"leak of 32 bytes in each of 100 operations a block",
-     [](int b, BlockFigures& f) { at(f, Figure::LiveHeap) += 32 * 100 * b; }, {Figure::LiveHeap}},
+     [](int b, BlockFigures& f) { at(f, Figure::LiveHeap) += 32 * 100 * b; },
+     {Figure::LiveHeap}},
     {"heap unknown", [](int, BlockFigures& f) { at(f, Figure::LiveHeap) = NAN; }, {}},
     {"heap unknown, time growing",
      [](int b, BlockFigures& f) {
@@ -54,7 +67,8 @@ const Row kRows[] = {
      {Figure::FastCpuTime}},
     {"a file opened and closed again", [](int b, BlockFigures& f) { at(f, Figure::OpenFiles) += b == 5; }, {}},
     {"one file left open", [](int b, BlockFigures& f) { at(f, Figure::OpenFiles) += b == 9; }, {Figure::OpenFiles}},
-    {"a mapping left behind each block", [](int b, BlockFigures& f) { at(f, Figure::Mappings) += b; },
+    {"a mapping left behind each block",
+     [](int b, BlockFigures& f) { at(f, Figure::Mappings) += b; },
      {Figure::Mappings}},
     {"a widget made each block", [](int b, BlockFigures& f) { at(f, Figure::Widgets) += b; }, {Figure::Widgets}},
     {"list growing and scanned: time and heap",
@@ -67,9 +81,7 @@ const Row kRows[] = {
 
 class FlatJudgeTest : public testing::TestWithParam<Row> {};
 
-TEST_P(FlatJudgeTest, NamesTheFiguresThatGrew) {
-    EXPECT_EQ(growths(session(GetParam().change)), GetParam().grown);
-}
+TEST_P(FlatJudgeTest, NamesTheFiguresThatGrew) { EXPECT_EQ(growths(session(GetParam().change)), GetParam().grown); }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, FlatJudgeTest, testing::ValuesIn(kRows), [](const auto& info) {
     std::string name = info.param.name;

@@ -129,8 +129,8 @@ bool runBlocks(const char* name, int count, const std::function<void(int)>& oper
     medians.reserve(kBlocks);
     resident.reserve(kBlocks);
     std::printf("%s: %d operations in %d blocks after a warm-up block (0)\n", name, perBlock * kBlocks, kBlocks);
-    std::printf("  %5s %17s %16s %11s %11s %10s %8s %7s\n", "block", "fast CPU us/op", "median us/op",
-                "heap bytes", "resident KB", "open files", "mappings", "widgets");
+    std::printf("  %5s %17s %16s %11s %11s %10s %8s %7s\n", "block", "fast CPU us/op", "median us/op", "heap bytes",
+                "resident KB", "open files", "mappings", "widgets");
     for (int block = 0; block <= kBlocks; ++block) {
         for (int i = 0; i < perBlock; ++i) {
             const double cpuStart = cpuMicros(), wallStart = wallMicros();
