@@ -28,6 +28,7 @@ BUILD=build-debian13
 # list a revision whose source files the archive no longer holds.
 SOURCES=("debian trixie" "debian trixie-updates" "debian-security trixie-security")
 APT_CONF=()
+# shellcheck source=scripts/debian_root.sh
 source "$(dirname "$0")/debian_root.sh"
 # A packager's build needs no more (README.md, "Building from source").
 PACKAGER_PACKAGES=(cmake make g++ qt6-base-dev libpng-dev zlib1g-dev)

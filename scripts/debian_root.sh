@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A Debian root of another release for building and testing the project with
 # that release's compiler, Qt and libpng on this machine (run as root).
 # Sourced by scripts/debian13.sh and scripts/unstable.sh, which set:
@@ -11,6 +12,7 @@
 #
 # The root is made with debootstrap once, into $CACHE/$SUITE; later runs
 # reuse it.
+# shellcheck source=scripts/setup.sh
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 MIRROR=http://deb.debian.org

@@ -22,6 +22,7 @@ BUILD=build-unstable
 SOURCES=("debian sid")
 # The archive may serve an unstable Release file past its Valid-Until date.
 APT_CONF=('Acquire::Check-Valid-Until "false";')
+# shellcheck source=scripts/debian_root.sh
 source "$(dirname "$0")/debian_root.sh"
 
 case "${1:-}" in
