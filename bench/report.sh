@@ -28,6 +28,6 @@ for bench in input_latency_bench palette_step_bench load_artwork_bench export_be
   run "build/bench/$bench" 'median|load average after|:.*(skipped|error)' "$BUILD/bench/$bench"
 done
 run "bench/startup.sh" 'ratio' bash "$ROOT/bench/startup.sh" "$BUILD"
-run "build/bench/stay_flat" '^[a-z]|last block' "$BUILD/bench/stay_flat"
+run "build/bench/stay_flat" '^[a-z]|last block|not judged' "$BUILD/bench/stay_flat"
 run "bench/idle_wakeups.sh" 'wake-ups' bash "$ROOT/bench/idle_wakeups.sh" "$BUILD"
 exit $status

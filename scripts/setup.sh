@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-private-dev
   dpkg-dev desktop-file-utils appstream appstream-compose lintian devscripts file shared-mime-info xvfb x11-utils
   python3 qt6-gtk-platformtheme libgtk-3-dev xdotool
-  python3-fusepy
+  libfuse3-dev e2fsprogs
 )
 
 missing_packages() {

@@ -206,6 +206,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, KilledSaveTest,
 // Runs a command; whether it ended well.
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
+#ifdef QPM_HUGE_LINK_FS
+const char* const kHugeLinkFs = QPM_HUGE_LINK_FS;
+#else
+const char* const kHugeLinkFs = nullptr;
+#endif
+
 // A FUSE file system whose links report a size of 2^62 bytes, for as long as it lives.
 class HugeLinkFileSystem {
 public:
@@ -213,7 +219,7 @@ public:
         fs::create_directory(mountPoint);
         pid_ = fork();
         if (pid_ == 0) {
-            execl("/usr/bin/python3", "python3", QPM_HUGE_LINK_FS, mountPoint.c_str(), target.c_str(), nullptr);
+            execl(kHugeLinkFs, "huge_link_fs", mountPoint.c_str(), target.c_str(), nullptr);
             _exit(127);
         }
         for (int wait = 0; wait < 100 && !mounted(); ++wait)
@@ -236,9 +242,9 @@ private:
 };
 
 TEST_F(SaveFaultsTest, ALinkWithAnAbsurdReportedSizeIsFollowed) {
-    // Debian's own Python, which python3-fusepy installs into.
-    if (!run("/usr/bin/python3 -c 'import fusepy' 2>/dev/null") || !fs::exists("/dev/fuse"))
-        GTEST_SKIP() << "needs python3-fusepy and /dev/fuse";
+    if (kHugeLinkFs == nullptr)
+        GTEST_SKIP() << "built without libfuse3 (libfuse3-dev), which the FUSE file system of huge links needs";
+    if (!fs::exists("/dev/fuse")) GTEST_SKIP() << "needs /dev/fuse";
     const TempDir dir;
     const fs::path target = dir / "target";
     fs::create_directory(target);

@@ -50,8 +50,11 @@ check_root() {
 # The catalogue appstreamcli composes from an installed tree, as a
 # distribution's software centre data is made.
 check_catalogue() {
-  local root="$1" out="$scratch/catalogue" catalogue
-  appstreamcli compose --no-net --no-color --origin=check --result-root="$out" "$root" >"$scratch/compose.log" 2>&1 ||
+  local root="$1" out="$scratch/catalogue" catalogue format=()
+  # AppStream 1.2 and later cache icons as JPEG XL unless asked for PNG, the
+  # format every software centre reads; older ones know only PNG.
+  if appstreamcli compose --help 2>&1 | grep -q -- --image-format; then format=(--image-format=png); fi
+  appstreamcli compose --no-net --no-color --origin=check --result-root="$out" "${format[@]}" "$root" >"$scratch/compose.log" 2>&1 ||
     { cat "$scratch/compose.log"; return 1; }
   catalogue=$(zcat "$out"/usr/share/swcatalog/xml/check.xml.gz)
   grep -q '<id>org.quillmere.PatternMaker</id>' <<<"$catalogue" ||
