@@ -4,7 +4,6 @@
 #include "pattern_file.h"
 #include "platform_files.h"
 #include "png_export.h"
-#include "png_writer.h"
 #include "sheet_hit.h"
 #include "text_ops.h"
 
@@ -25,7 +24,6 @@ const char* const kAboutText = "Quillmere Pattern Maker " QPM_VERSION
 }  // namespace
 
 Editor::Editor(EditorUi& ui) : ui_(ui) {
-    pictures_.registerWriter(kPngFormatCode, writePngFile);
     loadArtwork(pictures_);
     initSheet(document_, pictures_);
 }
@@ -98,7 +96,7 @@ void Editor::resetPattern() {
 }
 
 std::string Editor::requestSavePath(const std::string& title, const std::string& initialName,
-                                    const std::string& filterList, int filterIndex) {
+                                    const std::string& filterList, int filterIndex, SaveTarget& target) {
     const SaveChoice choice = ui_.saveDialog(title, initialName, filterList, filterIndex);
     std::string name = choice.path;
     if (name.empty()) return std::string();
@@ -107,26 +105,28 @@ std::string Editor::requestSavePath(const std::string& title, const std::string&
         const std::string ext = extensionOf(pattern);
         if (ext != kAnyExtension) name += "." + ext;
     }
-    return confirmOverwrite(name) ? name : std::string();
+    return confirmOverwrite(name, target) ? name : std::string();
 }
 
-bool Editor::confirmOverwrite(const std::string& path) {
+bool Editor::confirmOverwrite(const std::string& path, SaveTarget& target) {
     // Only a regular file can be overwritten: the user is told so before being asked.
-    if (const Outcome target = isFaithfulPath(path) ? checkSaveTarget(path) : Outcome::failure(kNotText);
-        !target.ok()) {
-        showSaveFailure(path, target);
+    if (const Outcome found = isFaithfulPath(path) ? checkSaveTarget(path, target) : Outcome::failure(kNotText);
+        !found.ok()) {
+        showSaveFailure(path, found);
         return false;
     }
-    if (fileSizeAt(path) == -1) return true;
+    if (!target.exists()) return true;
     return ui_.askYesNo("File already exists!", "Overwrite file?\n" + fileNameOf(path));
 }
 
 void Editor::saveCommand() {
-    const std::string path = requestSavePath(kSaveTitle, kInitialName, kSaveFilterList, 0);
+    SaveTarget target;
+    const std::string path = requestSavePath(kSaveTitle, kInitialName, kSaveFilterList, 0, target);
     if (path.empty()) return;
+    // The file the user was asked about, not whatever the name leads to now.
     const Outcome outcome = equalsIgnoringCase(extensionOf(path), kPatternExtension)
-                                ? writePatternFile(document_.pattern, path)
-                                : exportPng(pictures_, path);
+                                ? saveFile(target, encodePatternFile(document_.pattern))
+                                : exportPng(pictures_, target);
     if (!outcome.ok()) showSaveFailure(path, outcome);
     // Saved, but not as safely as a save should be: the user is told, not told it failed.
     if (outcome.ok() && !outcome.caveat().empty())

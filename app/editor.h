@@ -7,6 +7,7 @@
 #include "outcome.h"
 #include "pattern.h"
 #include "picture_store.h"
+#include "platform_files.h"
 #include "renderer.h"
 
 enum class MouseButton { Left, Right };
@@ -18,7 +19,7 @@ enum class MenuItem : int { New = 0, Save = 1, Load = 2, Close = 3, About = 4 };
 // the user only through its EditorUi. Each instance is a fresh editor.
 class Editor {
 public:
-    // Registers the PNG writer, decodes the artwork and draws the first
+    // Decodes the artwork and draws the first
     // picture; shows nothing, since the window's controls come afterwards.
     explicit Editor(EditorUi& ui);
     Editor(const Editor&) = delete;
@@ -44,11 +45,12 @@ private:
     void aboutCommand();
     void resetPattern();
     // The path to save to, completed with the chosen entry's extension, or
-    // empty when the user cancelled or declined to overwrite.
+    // empty when the user cancelled or declined to overwrite; target is then
+    // what the path led to when the user was asked.
     std::string requestSavePath(const std::string& title, const std::string& initialName, const std::string& filterList,
-                                int filterIndex);
+                                int filterIndex, SaveTarget& target);
     // False when the user declined, or was told that nothing can be saved there.
-    bool confirmOverwrite(const std::string& path);
+    bool confirmOverwrite(const std::string& path, SaveTarget& target);
     void saveCommand();
     void loadCommand();
     void showPalette();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "editor_window.h"
+#include "no_history.h"
 #include "process_signals.h"
 
 namespace {
@@ -19,6 +20,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
 
 int main(int, char** argv) {
     ignoreFileSizeSignal();
+    holdEndingSignals();
 
     // The editor takes no command line, so Qt is not shown the arguments either.
     int qtArgc = 1;
@@ -37,12 +39,17 @@ int main(int, char** argv) {
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
 #endif
 
+    keepChooserSettingsInMemory();
     const QtMessageHandler previousHandler = qInstallMessageHandler(startupMessageHandler);
     QApplication application(qtArgc, qtArgv);
     qInstallMessageHandler(previousHandler);
 
+    quitOnEndingSignals();
+    turnOffRecentFiles();
+
     EditorWindow window;
     window.showCentred();
     application.exec();
+    endAsSignalled();
     return EXIT_SUCCESS;
 }

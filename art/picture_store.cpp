@@ -11,27 +11,6 @@ constexpr Rgb kWhite = 0xFFFFFF;
 
 bool validSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
 
-// What picture writers are handed: the rows top row first, red-green-blue,
-// each padded to a multiple of four bytes.
-struct RgbRows {
-    int stride;
-    std::vector<std::uint8_t> bytes;
-};
-
-RgbRows rgbRows(const Picture& picture) {
-    RgbRows rows{(3 * picture.width + 3) / 4 * 4, {}};
-    rows.bytes.assign(static_cast<std::size_t>(rows.stride) * picture.height, 0);
-    for (int y = 0; y < picture.height; ++y) {
-        std::uint8_t* out = rows.bytes.data() + static_cast<std::size_t>(y) * rows.stride;
-        const std::uint32_t* in = picture.row(y);
-        for (int x = 0; x < picture.width; ++x, out += 3) {
-            out[0] = static_cast<std::uint8_t>(in[x] >> 16);
-            out[1] = static_cast<std::uint8_t>(in[x] >> 8);
-            out[2] = static_cast<std::uint8_t>(in[x]);
-        }
-    }
-    return rows;
-}
 
 // Rows are written four pixels at a time, the last four overlapping those
 // before them where the width is no multiple of four: cells are 7 pixels
@@ -49,6 +28,22 @@ void fillRow(std::uint32_t* out, int count, const FourPixels& four) {
     std::memcpy(out + count - 4, four.pixels, sizeof four.pixels);
 }
 }  // namespace
+
+RgbRows rgbRows(const Picture& picture) {
+    RgbRows rows{(3 * picture.width + 3) / 4 * 4, {}};
+    rows.bytes.assign(static_cast<std::size_t>(rows.stride) * picture.height, 0);
+    for (int y = 0; y < picture.height; ++y) {
+        std::uint8_t* out = rows.bytes.data() + static_cast<std::size_t>(y) * rows.stride;
+        const std::uint32_t* in = picture.row(y);
+        for (int x = 0; x < picture.width; ++x, out += 3) {
+            out[0] = static_cast<std::uint8_t>(in[x] >> 16);
+            out[1] = static_cast<std::uint8_t>(in[x] >> 8);
+            out[2] = static_cast<std::uint8_t>(in[x]);
+        }
+    }
+    return rows;
+}
+
 
 // Inline: every cell drawn looks its picture up twice.
 // Attached bytes count only while the slot is empty: whatever fills it

@@ -25,6 +25,14 @@ enum ImageSlot : int {
 // Picture writers are chosen by a format code: "PNG\0" read little-endian.
 constexpr std::uint32_t kPngFormatCode = 0x474E50;
 
+// What picture writers are handed: the rows top row first, red-green-blue,
+// each padded to a multiple of four bytes.
+struct RgbRows {
+    int stride;
+    std::vector<std::uint8_t> bytes;
+};
+RgbRows rgbRows(const Picture& picture);
+
 // Gets the picture's rows top row first, red-green-blue, rowStride bytes apart.
 using PictureWriter = Outcome (*)(const std::string& path, const std::uint8_t* pixels, int width, int height,
                                   int rowStride);

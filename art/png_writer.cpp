@@ -76,12 +76,18 @@ bool encode(PngStructs& structs, PngOutput& output, const Rows& rows) {
 
 }  // namespace
 
-Outcome writePngFile(const std::string& path, const std::uint8_t* pixels, int width, int height, int rowStride) {
+Outcome writePngFile(const SaveTarget& target, const std::uint8_t* pixels, int width, int height, int rowStride) {
     PngOutput output;
     PngStructs structs;
     structs.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, stopOnError, ignoreWarning);
     if (structs.png) structs.info = png_create_info_struct(structs.png);
     if (!structs.info) return Outcome::failure("There is not enough memory to write the picture.");
     if (!encode(structs, output, Rows{pixels, width, height, rowStride})) return Outcome::failure(output.error);
-    return saveFile(path, output.bytes);
+    return saveFile(target, output.bytes);
+}
+
+Outcome writePngFile(const std::string& path, const std::uint8_t* pixels, int width, int height, int rowStride) {
+    SaveTarget target;
+    if (Outcome found = checkSaveTarget(path, target); !found.ok()) return found;
+    return writePngFile(target, pixels, width, height, rowStride);
 }

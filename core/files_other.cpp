@@ -4,6 +4,7 @@
 // QSaveFile, which keeps its permissions; there is no writing in place. Names
 // are UTF-16 there, so any UTF-8 text names the file the user saw.
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
@@ -14,23 +15,41 @@ namespace {
 const char* const kNotARegularFile = "This is not a regular file.";
 }
 
-Outcome checkSaveTarget(const std::string& path) {
-    const QFileInfo info(QString::fromStdString(path));
-    return info.exists() && !info.isFile() ? Outcome::failure(kNotARegularFile) : Outcome::success();
-}
+struct SaveTarget::Found {
+    QString path;
+    bool exists = false;
+};
 
-Outcome openForReading(QFile& file, const std::string& path) {
-    const QString name = QString::fromStdString(path);
-    const QFileInfo info(name);
+SaveTarget::SaveTarget() = default;
+SaveTarget::~SaveTarget() = default;
+SaveTarget::SaveTarget(SaveTarget&&) noexcept = default;
+SaveTarget& SaveTarget::operator=(SaveTarget&&) noexcept = default;
+bool SaveTarget::exists() const { return found && found->exists; }
+
+Outcome checkSaveTarget(const std::string& path, SaveTarget& target) {
+    const QFileInfo info(QString::fromStdString(path));
     if (info.exists() && !info.isFile()) return Outcome::failure(kNotARegularFile);
-    file.setFileName(name);
-    if (!file.open(QIODevice::ReadOnly)) return Outcome::failure(file.errorString().toStdString());
+    target.found = std::make_unique<SaveTarget::Found>(SaveTarget::Found{info.filePath(), info.exists()});
     return Outcome::success();
 }
 
-Outcome saveFile(const std::string& path, const std::string& bytes) {
-    if (Outcome target = checkSaveTarget(path); !target.ok()) return target;
-    QSaveFile file(QString::fromStdString(path));
+Outcome readFileStart(const std::string& path, std::size_t most, std::string& bytes) {
+    const QString name = QString::fromStdString(path);
+    const QFileInfo info(name);
+    if (info.exists() && !info.isFile()) return Outcome::failure(kNotARegularFile);
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return Outcome::failure(file.errorString().toStdString());
+    bytes.assign(most, '\0');
+    const qint64 got = file.read(bytes.data(), static_cast<qint64>(most));
+    if (got < 0) return Outcome::failure(file.errorString().toStdString());
+    bytes.resize(static_cast<std::size_t>(got));
+    return Outcome::success();
+}
+
+Outcome saveFile(const SaveTarget& target, const std::string& bytes) {
+    if (!target.found) return Outcome::failure("No file name was given.");
+    QSaveFile file(target.found->path);
     // Unbuffered, so that a failed write shows here: commit does not notice a
     // failure of its own final flush.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -39,6 +58,12 @@ Outcome saveFile(const std::string& path, const std::string& bytes) {
         !file.commit())
         return Outcome::failure(file.errorString().toStdString());
     return Outcome::success();
+}
+
+Outcome saveFile(const std::string& path, const std::string& bytes) {
+    SaveTarget target;
+    if (Outcome found = checkSaveTarget(path, target); !found.ok()) return found;
+    return saveFile(target, bytes);
 }
 
 bool isFaithfulPath(const std::string& path) {

@@ -5,35 +5,57 @@
 #include "save_target.h"
 #include "write_in_place.h"
 
-Outcome checkSaveTarget(const std::string& path) {
-    SaveTarget target;
-    return locateSaveTarget(path, target);
+namespace {
+
+// Why the bytes go into the old file itself rather than a new one, known
+// before any new file is made; nullptr where a replacement is tried first.
+const char* inPlaceReason(const SaveTarget::Found& target) {
+    if (!target.exists) return nullptr;
+    // A replacement would leave the file's other names holding the old bytes,
+    // and could not take the name in a folder whose names are fixed.
+    if (target.info.st_nlink > 1) return "other names hold the file";
+    if (target.folderFixed) return "the folder's names cannot change";
+    return nullptr;
 }
 
-Outcome openForReading(QFile& file, const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return systemFailure(errno);
-    if (!S_ISREG(info.st_mode)) return Outcome::failure(kNotARegularFile);
-    // What is at the name can change between the look and the open.
-    Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.valid()) return systemFailure(errno);
-    if (fstat(fd.get(), &info) != 0) return systemFailure(errno);
-    if (!S_ISREG(info.st_mode)) return Outcome::failure(kNotARegularFile);
-    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return Outcome::failure(file.errorString().toStdString());
-    static_cast<void>(std::move(fd).release());
-    return Outcome::success();
+}  // namespace
+
+Outcome saveFile(const SaveTarget& target, const std::string& bytes) {
+    if (!target.found) return systemFailure(EINVAL);
+    const SaveTarget::Found& found = *target.found;
+    if (inPlaceReason(found)) return writeInPlace(found, bytes);
+    const Replacement replaced = replaceFile(found, bytes);
+    return replaced.inPlaceBecause ? writeInPlace(found, bytes) : replaced.outcome;
 }
 
 Outcome saveFile(const std::string& path, const std::string& bytes) {
     SaveTarget target;
-    if (Outcome located = locateSaveTarget(path, target); !located.ok()) return located;
-    const bool exists = target.file.valid();
-    // A replacement would leave the file's other names holding the old bytes,
-    // and could not take the name in a folder whose names are fixed.
-    if (exists && (target.info.st_nlink > 1 || folderNamesAreFixed(target.directory.get())))
-        return writeInPlace(target, bytes);
-    Route route = Route::Replaced;
-    const Outcome replaced = replaceFile(target, bytes, route);
-    return route == Route::InPlace ? writeInPlace(target, bytes) : replaced;
+    if (Outcome found = checkSaveTarget(path, target); !found.ok()) return found;
+    return saveFile(target, bytes);
+}
+
+Outcome readFileStart(const std::string& path, std::size_t most, std::string& bytes) {
+    // Looked at as the kernel follows the name, then opened through that look.
+    const Descriptor reached(open(path.c_str(), O_PATH | O_CLOEXEC));
+    struct stat info {};
+    if (!reached.valid() || fstat(reached.get(), &info) != 0) return systemFailure(errno);
+    if (!S_ISREG(info.st_mode)) return Outcome::failure(kNotARegularFile);
+    const std::string self = "/proc/self/fd/" + std::to_string(reached.get());
+    Descriptor fd(open(self.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // No /proc: the name once more, and the file checked once open.
+    if (!fd.valid() && errno == ENOENT) fd = Descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!fd.valid() || fstat(fd.get(), &opened) != 0) return systemFailure(errno);
+    if (!sameFile(opened, info)) return Outcome::failure(kNotARegularFile);
+    bytes.assign(most, '\0');
+    std::size_t done = 0;
+    while (done < most) {
+        const ssize_t got = read(fd.get(), bytes.data() + done, most - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return systemFailure(errno);
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return Outcome::success();
 }

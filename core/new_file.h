@@ -10,9 +10,12 @@
 // The file a save writes before it takes the target's name: unnamed where
 // the file system allows, so that nothing is left if the program ends first;
 // elsewhere named beside the target and removed unless it took its place.
+// While it has a name of its own, that is the target's one spare name,
+// locked (flock) for as long as this save lives, so that the next save of
+// the target can tell a copy that a killed save left and remove it.
 class NewFile {
 public:
-    NewFile(int directory, mode_t mode);
+    NewFile(int directory, const std::string& target, mode_t mode);
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
     ~NewFile();
@@ -20,15 +23,20 @@ public:
     int fd() const { return fd_.get(); }
     // Why the file could not be made, or 0.
     int error() const { return error_; }
-    // Gives the file the name, taking it from the file there when replacing;
-    // 0 once the new file holds the name, or the error.
-    int takeName(const std::string& name, bool replacing);
+    // Gives the file the target's name, taking it from the file there when
+    // replacing; 0 once the new file holds the name, or the error.
+    int takeName(bool replacing);
 
 private:
-    // A name beside the target that nothing holds; 0 or the error.
-    int makeSpareName(const std::function<int(const std::string&)>& make);
+    // Gives the file a name of its own beside the target through make: the
+    // target's spare name, once any unlocked copy left at it is gone, or a
+    // random one where that cannot be had; 0 or the error.
+    int nameSpare(const std::function<int(const std::string&)>& make);
+    // Removes the copy at name that no living save holds; whether it went.
+    bool removeLeftover(const std::string& name);
 
     int directory_;
+    std::string target_;
     Descriptor fd_;
     bool unnamed_ = false;
     std::string spare_;  // the file's name beside the target while it has one

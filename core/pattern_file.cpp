@@ -1,6 +1,5 @@
 #include "pattern_file.h"
 
-#include <QFile>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,23 +10,23 @@ namespace {
 const char* const kNotAPatternFile = "This is not a pattern file.";
 }
 
-Outcome writePatternFile(const Pattern& pattern, const std::string& path) {
-    std::array<std::uint8_t, kPatternFileSize> bytes{};
-    bytes[0] = static_cast<std::uint8_t>(pattern.paletteNumber);
-    for (int i = 0; i < kCellCount; ++i) bytes[1 + i] = static_cast<std::uint8_t>(pattern.cells[i]);
+std::string encodePatternFile(const Pattern& pattern) {
+    std::string bytes(kPatternFileSize, '\0');
+    bytes[0] = static_cast<char>(pattern.paletteNumber);
+    for (int i = 0; i < kCellCount; ++i) bytes[1 + i] = static_cast<char>(pattern.cells[i]);
+    return bytes;
+}
 
-    return saveFile(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+Outcome writePatternFile(const Pattern& pattern, const std::string& path) {
+    return saveFile(path, encodePatternFile(pattern));
 }
 
 Outcome readPatternFile(Pattern& pattern, const std::string& path) {
     // Only a regular file can hold a pattern; a named pipe or device would make the load wait forever.
-    QFile file;
-    Outcome opened = openForReading(file, path);
-    if (!opened.ok()) return opened;
-
-    // Bytes past the end of a short file read as 0; bytes past 1025 are ignored.
-    std::array<char, kPatternFileSize> bytes{};
-    if (file.read(bytes.data(), kPatternFileSize) < 0) return Outcome::failure(file.errorString().toStdString());
+    // Bytes past 1025 are not read; bytes past the end of a short file read as 0.
+    std::string bytes;
+    if (Outcome read = readFileStart(path, kPatternFileSize, bytes); !read.ok()) return read;
+    bytes.resize(kPatternFileSize, '\0');
 
     const int paletteNumber = static_cast<std::int8_t>(bytes[0]);
     if (paletteNumber < kFirstPalette || paletteNumber > kLastPalette) return Outcome::failure(kNotAPatternFile);

@@ -9,6 +9,9 @@
 // column. No header.
 constexpr int kPatternFileSize = 1 + kCellCount;
 
+// The file's bytes for the pattern.
+std::string encodePatternFile(const Pattern& pattern);
+
 Outcome writePatternFile(const Pattern& pattern, const std::string& path);
 
 // Replaces the pattern only when the file could be read and its first byte is

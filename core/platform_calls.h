@@ -2,7 +2,7 @@
 
 // The calls of the Unix save that only some systems have, one file per
 // system: extended attributes, reserving room, unnamed files and the flags
-// of a folder.
+// of a file or folder.
 
 #include <sys/types.h>
 
@@ -13,6 +13,10 @@
 #include "unix_file.h"
 
 using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+// The extended attribute in which a file's capabilities are kept; a write
+// to the file removes it.
+inline const char* const kCapabilityAttribute = "security.capability";
 
 // A file's extended attributes; false on an error other than a file system
 // without them.
@@ -26,16 +30,27 @@ bool setAttributes(int fd, const Attributes& attributes);
 // room gives 0, and the write goes ahead.
 int reserveRoom(int fd, off_t size);
 
-// Whether no name in the folder may be removed or renamed (append-only,
-// immutable); false where that cannot be told.
-bool folderNamesAreFixed(int directory);
+struct Flags {
+    bool appendOnly = false;
+    bool immutable = false;
+};
+// A file's or folder's append-only and immutable flags, from any descriptor,
+// O_PATH too; none where they cannot be told.
+Flags flagsOf(int fd);
+
+// Gives the new file those of the old file's flags that its owner may set
+// (no dump, no access time, synchronous, compressed, no copy on write),
+// where the file system has them. Before the first byte: some take effect
+// only on an empty file.
+void carryOwnerFlags(int from, int to);
 
 // A new file in the folder with no name yet, which vanishes if the program
 // ends before it gets one; invalid with errno EOPNOTSUPP where the system or
-// file system has none.
+// file system has none, or where it could not be named later.
 Descriptor openUnnamedFile(int directory, mode_t mode);
 // Gives the unnamed file a name; 0 or the error.
 int nameUnnamedFile(int fd, int directory, const std::string& name);
 
-// The folder at path, readable for a sync where that is allowed.
-Descriptor openFolder(const std::string& path);
+// Renames from to to, failing with EEXIST if to exists; where the file
+// system cannot tell, a plain rename. -1 with errno on failure.
+int renameWithoutReplacing(int directory, const std::string& from, const std::string& to);

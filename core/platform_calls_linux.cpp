@@ -5,6 +5,8 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -63,12 +65,28 @@ int reserveRoom(int fd, off_t size) {
     return error == EOPNOTSUPP || error == ENOSYS || error == EINVAL || error == ENODEV ? 0 : error;
 }
 
-bool folderNamesAreFixed(int directory) {
-    int flags = 0;
-    return ioctl(directory, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+Flags flagsOf(int fd) {
+    struct statx info {};
+    if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE, &info) != 0) return Flags();
+    const auto has = [&](std::uint64_t flag) { return (info.stx_attributes_mask & info.stx_attributes & flag) != 0; };
+    return Flags{has(STATX_ATTR_APPEND), has(STATX_ATTR_IMMUTABLE)};
+}
+
+void carryOwnerFlags(int from, int to) {
+    constexpr int kOwnerFlags = FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL | FS_COMPR_FL | FS_NOCOW_FL;
+    int old = 0, now = 0;
+    if (ioctl(from, FS_IOC_GETFLAGS, &old) != 0 || ioctl(to, FS_IOC_GETFLAGS, &now) != 0) return;
+    int wanted = (now & ~kOwnerFlags) | (old & kOwnerFlags);
+    if (wanted != now) ioctl(to, FS_IOC_SETFLAGS, &wanted);
 }
 
 Descriptor openUnnamedFile(int directory, mode_t mode) {
+    // Without /proc, an unnamed file can be named only with a right a user
+    // lacks on older kernels: the named route is taken then.
+    if (access("/proc/self/fd", X_OK) != 0) {
+        errno = EOPNOTSUPP;
+        return Descriptor();
+    }
     Descriptor fd(openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
     // EISDIR: a kernel from before unnamed files.
     if (!fd.valid() && errno == EISDIR) errno = EOPNOTSUPP;
@@ -83,9 +101,8 @@ int nameUnnamedFile(int fd, int directory, const std::string& name) {
     return linkat(AT_FDCWD, self.c_str(), directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
-Descriptor openFolder(const std::string& path) {
-    Descriptor fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    // A folder the user may write and search but not read: no sync, but the save goes on.
-    if (!fd.valid() && errno == EACCES) fd = Descriptor(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return fd;
+int renameWithoutReplacing(int directory, const std::string& from, const std::string& to) {
+    if (renameat2(directory, from.c_str(), directory, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    // EINVAL: a file system (FUSE, older ones) without the flag.
+    return errno == EINVAL ? renameat(directory, from.c_str(), directory, to.c_str()) : -1;
 }

@@ -1,9 +1,10 @@
 // Unix-like systems other than Linux: no extended attributes are looked at
 // (a replaced file loses any it had), room is reserved with posix_fallocate,
 // there are no unnamed files (the new file has a name from the start and is
-// removed on every failure), and a folder's flags are not read.
+// removed on every failure), and a file's or folder's flags are not read.
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform_calls.h"
 
@@ -15,7 +16,8 @@ int reserveRoom(int fd, off_t size) {
     return error == EOPNOTSUPP || error == ENOSYS || error == EINVAL || error == ENODEV ? 0 : error;
 }
 
-bool folderNamesAreFixed(int) { return false; }
+Flags flagsOf(int) { return Flags(); }
+void carryOwnerFlags(int, int) {}
 
 Descriptor openUnnamedFile(int, mode_t) {
     errno = EOPNOTSUPP;
@@ -24,6 +26,6 @@ Descriptor openUnnamedFile(int, mode_t) {
 
 int nameUnnamedFile(int, int, const std::string&) { return EOPNOTSUPP; }
 
-Descriptor openFolder(const std::string& path) {
-    return Descriptor(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+int renameWithoutReplacing(int directory, const std::string& from, const std::string& to) {
+    return renameat(directory, from.c_str(), directory, to.c_str());
 }

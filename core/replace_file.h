@@ -5,9 +5,13 @@
 #include "outcome.h"
 #include "save_target.h"
 
-enum class Route { Replaced, InPlace };
+// What a replacement came to: done or failed, or refused by the system in a
+// way that the old file itself may still be written.
+struct Replacement {
+    Outcome outcome;
+    const char* inPlaceBecause = nullptr;  // set when the old file is to be written itself
+};
 
 // Writes a new file and gives it the target's name, which must still hold
-// the old file (or nothing) just before. Sets route to InPlace when the
-// system refuses a new file here but the old one may be written itself.
-Outcome replaceFile(const SaveTarget& target, const std::string& bytes, Route& route);
+// the old file (or nothing) just before.
+Replacement replaceFile(const SaveTarget::Found& target, const std::string& bytes);

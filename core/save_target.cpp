@@ -3,16 +3,19 @@
 #include <climits>
 #include <cstddef>
 
+#include "platform_calls.h"
+
 namespace {
 
 constexpr int kMostLinks = 40;  // as the kernel follows, then ELOOP
 
 // A link's text, in a buffer that grows as needed up to PATH_MAX: the size a
-// file system reports for a link is not trusted.
-int readLinkText(const std::string& at, std::string& text) {
+// file system reports for a link is not trusted. A text that fills the
+// buffer may be cut short, so the buffer grows until one does not.
+int readLinkText(int directory, const std::string& name, std::string& text) {
     for (std::size_t size = 256;; size *= 2) {
         text.resize(size);
-        const ssize_t length = readlink(at.c_str(), text.data(), size);
+        const ssize_t length = readlinkat(directory, name.c_str(), text.data(), size);
         if (length < 0) return errno;
         if (static_cast<std::size_t>(length) < size) {
             text.resize(static_cast<std::size_t>(length));
@@ -22,62 +25,128 @@ int readLinkText(const std::string& at, std::string& text) {
     }
 }
 
-std::string followed(const std::string& at, const std::string& text) {
-    const std::size_t slash = at.rfind('/');
-    return text[0] == '/' || slash == std::string::npos ? text : at.substr(0, slash + 1) + text;
+// Moves from a name in a folder to the folder and name that a path (the
+// path the user typed, or a link's text) gives from there, as the kernel
+// goes: its folder part is opened from the folder, links on the way followed.
+int step(Descriptor& directory, std::string& name, const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return EISDIR;
+    if (slash == std::string::npos) return 0;
+    // "/name": the folder part is the root, which an empty text would not name.
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    Descriptor next(openat(directory.get(), folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!next.valid()) return errno;
+    directory = std::move(next);
+    return 0;
 }
 
-// Walks the links at the end of path one by one, as the kernel just did, to
-// the name that holds the file. Whatever differs from the kernel's walk is a
-// change since; where nothing exists, the system's reason is given.
-Outcome holdingName(const std::string& path, const struct stat* reached, std::string& at) {
-    at = path;
-    for (int links = 0;; ++links) {
-        struct stat info {};
-        if (lstat(at.c_str(), &info) != 0) {
-            if (errno == ENOENT && !reached) return Outcome::success();
-            return reached && errno == ENOENT ? Outcome::failure(kChanged) : systemFailure(errno);
-        }
-        if (!S_ISLNK(info.st_mode))
-            return reached && sameFile(info, *reached) ? Outcome::success() : Outcome::failure(kChanged);
-        std::string text;
-        const int error = links == kMostLinks ? ELOOP : readLinkText(at, text);
-        // EINVAL: no longer a link.
-        if (error == EINVAL || (error != 0 && reached)) return Outcome::failure(kChanged);
-        if (error != 0) return systemFailure(error);
-        at = followed(at, text);
-    }
+// The kernel's rule for links (fs.protected_symlinks, as the distributions
+// set it), kept where the kernel found nothing and so followed no link: a
+// link in a sticky world-writable folder is followed only if the follower
+// or the folder's owner owns it. Another user cannot swap such a link for
+// one of his own in between: the sticky folder keeps him from removing it.
+bool mayFollow(int directory, const struct stat& link) {
+    struct stat folder {};
+    if (fstat(directory, &folder) != 0) return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
 }
 
 }  // namespace
 
-Outcome locateSaveTarget(const std::string& path, SaveTarget& target) {
-    // The kernel follows the links, and refuses those its protections forbid.
-    struct stat reached {};
-    const bool exists = stat(path.c_str(), &reached) == 0;
-    if (!exists && errno != ENOENT) return systemFailure(errno);
-    if (exists && !S_ISREG(reached.st_mode)) return Outcome::failure(kNotARegularFile);
-    std::string at;
-    if (Outcome found = holdingName(path, exists ? &reached : nullptr, at); !found.ok()) return found;
+SaveTarget::SaveTarget() = default;
+SaveTarget::~SaveTarget() = default;
+SaveTarget::SaveTarget(SaveTarget&&) noexcept = default;
+SaveTarget& SaveTarget::operator=(SaveTarget&&) noexcept = default;
+bool SaveTarget::exists() const { return found && found->exists; }
 
-    const std::size_t slash = at.rfind('/');
-    target.name = slash == std::string::npos ? at : at.substr(slash + 1);
-    if (target.name.empty() || target.name == "." || target.name == "..") return systemFailure(EISDIR);
-    target.directory = openFolder(slash == std::string::npos ? "." : slash == 0 ? "/" : at.substr(0, slash));
-    if (!target.directory.valid()) return systemFailure(errno);
-    if (!exists) return Outcome::success();
+Outcome checkSaveTarget(const std::string& path, SaveTarget& result) {
+    auto target = std::make_unique<SaveTarget::Found>();
+    // The kernel follows the links, and refuses those its protections forbid;
+    // O_PATH opens nothing that another program could see being opened.
+    const Descriptor reached(open(path.c_str(), O_PATH | O_CLOEXEC));
+    if (!reached.valid() && errno != ENOENT) return systemFailure(errno);
+    struct stat info {};
+    if (reached.valid() && fstat(reached.get(), &info) != 0) return systemFailure(errno);
+    if (reached.valid() && !S_ISREG(info.st_mode)) return Outcome::failure(kNotARegularFile);
 
-    const int directory = target.directory.get();
-    const char* const name = target.name.c_str();
-    target.file = openEither(directory, name, O_RDONLY, O_WRONLY);
-    if (!target.file.valid())
-        return errno == ELOOP || errno == ENOENT ? Outcome::failure(kChanged)
-               : errno == ENXIO                  ? Outcome::failure(kNotARegularFile)  // a pipe without a reader
-                                                 : systemFailure(errno);
-    if (fstat(target.file.get(), &target.info) != 0) return systemFailure(errno);
-    if (!sameFile(target.info, reached)) return Outcome::failure(kChanged);
-    if (!readAttributes(target.file.get(), target.attributes)) return systemFailure(errno);
-    // A save never replaces a file that the user could not write itself.
-    if (faccessat(directory, name, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) return systemFailure(errno);
+    // The same links again, one by one from folder descriptors, to the
+    // folder and name that hold the file, or the name a new file takes.
+    target->directory = Descriptor(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!target->directory.valid()) return systemFailure(errno);
+    if (const int error = step(target->directory, target->name, path)) return systemFailure(error);
+    for (int links = 0;; ++links) {
+        struct stat at {};
+        if (fstatat(target->directory.get(), target->name.c_str(), &at, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return systemFailure(errno);
+            if (reached.valid()) return Outcome::failure(kChanged);
+            break;
+        }
+        if (!S_ISLNK(at.st_mode)) {
+            // Something where the kernel found nothing, or another file.
+            if (!reached.valid() || !sameFile(at, info)) return Outcome::failure(kChanged);
+            break;
+        }
+        if (!mayFollow(target->directory.get(), at)) return systemFailure(EACCES);
+        std::string text;
+        if (links == kMostLinks) return reached.valid() ? Outcome::failure(kChanged) : systemFailure(ELOOP);
+        if (const int error = readLinkText(target->directory.get(), target->name, text))
+            // EINVAL: no longer a link.
+            return reached.valid() || error == EINVAL ? Outcome::failure(kChanged) : systemFailure(error);
+        if (const int error = step(target->directory, target->name, text))
+            return reached.valid() ? Outcome::failure(kChanged) : systemFailure(error);
+    }
+
+    const Flags folder = flagsOf(target->directory.get());
+    target->folderFixed = folder.appendOnly || folder.immutable;
+    target->exists = reached.valid();
+    target->info = info;
+    if (target->exists) {
+        // A save never replaces a file that the user could not write itself.
+        if (faccessat(target->directory.get(), target->name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+            return systemFailure(errno);
+        const Flags file = flagsOf(reached.get());
+        if (file.appendOnly || file.immutable) return systemFailure(EPERM);
+    }
+    result.found = std::move(target);
     return Outcome::success();
+}
+
+int stillHolds(const SaveTarget::Found& target) {
+    struct stat now {};
+    const bool holds = fstatat(target.directory.get(), target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!holds && errno != ENOENT) return errno;
+    return holds == target.exists && (!holds || sameFile(now, target.info)) ? 0 : kFileChanged;
+}
+
+namespace {
+
+// The file at the name, if it is the target's; errno kFileChanged if not.
+Descriptor checked(Descriptor fd, const SaveTarget::Found& target) {
+    struct stat now {};
+    if (!fd.valid()) {
+        // The name no longer leads to a file that opens as a regular file does.
+        if (errno == ELOOP || errno == ENOENT || errno == ENXIO) errno = kFileChanged;
+        return fd;
+    }
+    if (fstat(fd.get(), &now) != 0) return Descriptor();
+    if (sameFile(now, target.info)) return fd;
+    errno = kFileChanged;
+    return Descriptor();
+}
+
+}  // namespace
+
+Descriptor reopenTarget(const SaveTarget::Found& target, int flags) {
+    // Looked at without being opened, then opened through its descriptor, so
+    // that a device or pipe renamed over the name is never opened.
+    const Descriptor path = checked(
+        Descriptor(openat(target.directory.get(), target.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)), target);
+    if (!path.valid()) return Descriptor();
+    const std::string self = "/proc/self/fd/" + std::to_string(path.get());
+    Descriptor fd(open(self.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.valid() || errno != ENOENT) return checked(std::move(fd), target);
+    // No /proc: the name itself, once more.
+    return checked(Descriptor(openat(target.directory.get(), target.name.c_str(), flags | kOpenFlags)), target);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the Unix save's parts share: a descriptor that closes itself, the
-// flags of every open, and the texts of its refusals.
+// flags of every open, and the one place where an error becomes a message.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +18,13 @@
 inline const char* const kNotARegularFile = "This is not a regular file.";
 inline const char* const kChanged = "The file changed while it was being saved.";
 
-inline Outcome systemFailure(int error) { return Outcome::failure(std::strerror(error)); }
+// The error of a name that no longer holds what the save found there; no
+// file call gives it.
+constexpr int kFileChanged = ECHILD;
+
+inline Outcome systemFailure(int error) {
+    return Outcome::failure(error == kFileChanged ? kChanged : std::strerror(error));
+}
 
 inline bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -50,13 +56,6 @@ public:
 private:
     int fd_;
 };
-
-// Opens for reading, or for writing where only that is allowed.
-inline Descriptor openEither(int directory, const char* name, int first, int second) {
-    Descriptor fd(openat(directory, name, first | kOpenFlags));
-    if (!fd.valid() && errno == EACCES) fd = Descriptor(openat(directory, name, second | kOpenFlags));
-    return fd;
-}
 
 // Writes every byte at offset 0 on; gives how many got there before a failure.
 inline std::size_t writeAll(int fd, const std::string& bytes, int& error) {

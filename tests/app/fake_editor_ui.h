@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ public:
     std::vector<Dialog> dialogs;
 
     std::deque<bool> answers;  // one per expected question
+    std::function<void()> whileAsked;  // what happens elsewhere while a question is on screen
     SaveChoice saveReply;
     std::string openReply;
     std::string qtVersionReply = "6.99.1";  // no Qt has it: the editor must take it from its window
@@ -40,6 +42,7 @@ public:
     void setPaletteNumberText(const std::string& text) override { display.push_back("text " + text); }
     bool askYesNo(const std::string& title, const std::string& text) override {
         questions.push_back({title, text});
+        if (whileAsked) whileAsked();
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << title << " / " << text;
             return false;

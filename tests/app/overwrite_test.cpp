@@ -66,7 +66,10 @@ enum class Inode { Replaced, Kept, New };
 // file system of its own that is filled up after the scene is built.
 enum class Room { Ample, NoFreeBlock, NoFreeInode };
 // The calls that fail with EIO in the saving process, as on a failing disk.
-enum class Fails { Nothing, Sync, Write };
+// The calls that fail in the saving process: with EIO, as on a failing disk;
+// reserving room with EOPNOTSUPP and changing owners with ENOSYS, as on file
+// systems without them.
+enum class Fails { Nothing, Sync, Write, Reserve, Chown };
 
 // Builds the row's files in work (names without the writer's extension get
 // it appended by the scene) and gives the name to type. Gives "" with a reason
@@ -86,6 +89,12 @@ struct OverwriteCase {
     Room room = Room::Ample;
     Fails fails = Fails::Nothing;
     const char* switchedOn = nullptr;  // a kernel setting held at 1 through the row
+    const char* switchedOff = nullptr;  // a kernel setting held at 0 through the row
+    // While the question is on screen, another user renames swapFrom over
+    // swapTo (names with the extension added).
+    const char* swapFrom = nullptr;
+    const char* swapTo = nullptr;
+    bool inRootFolder = false;  // saved by a process whose root folder is work
 };
 
 void own(const fs::path& path, uid_t uid, gid_t gid, mode_t mode) {
@@ -111,6 +120,15 @@ bool setFlag(const fs::path& path, int flag, bool on) {
                       (flags = on ? flags | flag : flags & ~flag, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
     if (fd >= 0) close(fd);
     return done;
+}
+
+// A file's chattr flags; 0 for a link or where there are none.
+int flagsOf(const fs::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int flags = 0;
+    if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) flags = 0;
+    if (fd >= 0) close(fd);
+    return flags;
 }
 
 // A scene for a folder whose names cannot change: the flag is set on work
@@ -308,7 +326,7 @@ const OverwriteCase kCases[] = {
              skip = std::string("the test file system has no append-only files: ") + std::strerror(errno);
          return "picture" + ext;
      },
-     true,
+     false,
      "Operation not permitted.",
      {},
      Inode::Kept},
@@ -556,6 +574,218 @@ const OverwriteCase kCases[] = {
      Inode::Replaced},
 };
 
+// A row whose fields are set by name on top of these defaults: nothing is
+// asked, the save succeeds and no file changes.
+OverwriteCase row(const char* what, Saver saver, Scene scene, const std::function<void(OverwriteCase&)>& set) {
+    OverwriteCase row{what, saver, std::move(scene), false, "", {}, Inode::Kept};
+    set(row);
+    return row;
+}
+
+// A link whose text, length bytes long, names target through "./" steps.
+void linkOfLength(const fs::path& at, const std::string& target, std::size_t length) {
+    std::string text = target;
+    while (text.size() + 2 <= length) text = "./" + text;
+    if (text.size() != length) text = "." + std::string(length - text.size() - 1, '/') + text.substr(1);
+    fs::create_symlink(text, at);
+}
+
+// vfs_cap_data, revision 2: cap_net_raw, permitted and effective.
+const std::string kNetRawCapability = {1, 0, 0, 2, 0, 0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+const std::vector<OverwriteCase> kNamedCases = {
+    row("a file swapped for a link to root's private file while the question is asked, in a group folder",
+        Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            own(work, 0, kUser.gid, 02775);
+            fs::create_directory(work / "private");
+            own(work / "private", 0, 0, 0700);
+            oldFile(work, "private/secret" + ext, 0, 0, 0640);
+            oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0664);
+            fs::create_symlink(work / "private" / ("secret" + ext), work / ("swap" + ext));
+            return "picture" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.reason = "The file changed while it was being saved.";
+            r.swapFrom = "swap";
+            r.swapTo = "picture";
+        }),
+    row("a file swapped for a named pipe while the question is asked",
+        Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            oldFile(work, "picture" + ext, 0, 0, 0644);
+            if (mkfifo((work / ("swap" + ext)).c_str(), 0666) != 0) ADD_FAILURE() << "no pipe";
+            return "picture" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.reason = "The file changed while it was being saved.";
+            r.swapFrom = "swap";
+            r.swapTo = "picture";
+        }),
+    row("a file with two hard links swapped for another file while the question is asked",
+        Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            fs::create_hard_link(oldFile(work, "picture" + ext, 0, 0, 0644), work / ("copy" + ext));
+            oldFile(work, "swap" + ext, kUser.uid, kUser.gid, 0644);
+            return "picture" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.reason = "The file changed while it was being saved.";
+            r.swapFrom = "swap";
+            r.swapTo = "picture";
+        }),
+    // The kernel would follow it (its protection is off) and finds nothing
+    // behind it; the save follows no such link either.
+    row("a link to a new name in root's private folder, planted by another user in a sticky folder",
+        Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            own(work, 0, 0, 01777);
+            fs::create_directory(work / "private");
+            own(work / "private", 0, 0, 0700);
+            fs::create_symlink(work / "private" / ("planted" + ext), work / ("picture" + ext));
+            if (lchown((work / ("picture" + ext)).c_str(), kUser.uid, kUser.gid) != 0) ADD_FAILURE() << "no link";
+            return "picture" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.reason = "Permission denied.";
+            r.switchedOff = "fs/protected_symlinks";
+        }),
+    row("the user's own set-user-id file", Saver::Unprivileged, inUsersDirectory(kUser.uid, kUser.gid, 04755),
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.changed = {"picture"};
+            r.inode = Inode::Replaced;
+        }),
+    // Written in place, which the kernel's write takes the bit from.
+    row("the user's set-group-id file of the user's group with two hard links",
+        Saver::Unprivileged,
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            own(work, kUser.uid, kUser.gid, 0755);
+            fs::create_hard_link(oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 02775), work / ("copy" + ext));
+            return "picture" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.changed = {"picture", "copy"};
+        }),
+    row("a file with capabilities, saved by root",
+        Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string& skip) {
+            const fs::path path = oldFile(work, "picture" + ext, 0, 0, 0755);
+            if (setxattr(path.c_str(), "security.capability", kNetRawCapability.data(), kNetRawCapability.size(), 0))
+                skip = std::string("the test file system takes no capabilities: ") + std::strerror(errno);
+            return "picture" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.changed = {"picture"};
+            r.inode = Inode::Replaced;
+        }),
+    row("a file with capabilities and two hard links, saved by root",
+        Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string& skip) {
+            const fs::path path = oldFile(work, "picture" + ext, 0, 0, 0755);
+            fs::create_hard_link(path, work / ("copy" + ext));
+            if (setxattr(path.c_str(), "security.capability", kNetRawCapability.data(), kNetRawCapability.size(), 0))
+                skip = std::string("the test file system takes no capabilities: ") + std::strerror(errno);
+            return "picture" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.changed = {"picture", "copy"};
+        }),
+    row("a file without dumps and access times, saved by root",
+        Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string& skip) {
+            const fs::path path = oldFile(work, "picture" + ext, 0, 0, 0644);
+            if (!setFlag(path, FS_NODUMP_FL | FS_NOATIME_FL, true))
+                skip = std::string("the test file system has no such flags: ") + std::strerror(errno);
+            return "picture" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.changed = {"picture"};
+            r.inode = Inode::Replaced;
+        }),
+    // Each text is short, but joined they would be longer than PATH_MAX.
+    row("a chain of 25 relative links",
+        Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            oldFile(work, "picture" + ext, 0, 0, 0644);
+            for (int link = 1; link <= 25; ++link)
+                linkOfLength(work / ("link" + std::to_string(link) + ext),
+                             (link == 25 ? "picture" : "link" + std::to_string(link + 1)) + ext, 200);
+            return "link1" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.changed = {"picture"};
+            r.inode = Inode::Replaced;
+        }),
+    row("a link whose text is 256 bytes long",
+        Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            oldFile(work, "picture" + ext, 0, 0, 0644);
+            linkOfLength(work / ("link" + ext), "picture" + ext, 256);
+            return "link" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.changed = {"picture"};
+            r.inode = Inode::Replaced;
+        }),
+    row("a link whose text is 300 bytes long",
+        Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            oldFile(work, "picture" + ext, 0, 0, 0644);
+            linkOfLength(work / ("link" + ext), "picture" + ext, 300);
+            return "link" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.changed = {"picture"};
+            r.inode = Inode::Replaced;
+        }),
+    row("a file straight in the root folder, saved by root",
+        Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            oldFile(work, "picture" + ext, 0, 0, 0644);
+            return "picture" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.changed = {"picture"};
+            r.inode = Inode::Replaced;
+            r.inRootFolder = true;
+        }),
+    row("a file with two hard links where room cannot be reserved, saved by root",
+        Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            fs::create_hard_link(oldFile(work, "picture" + ext, 0, 0, 0644), work / ("copy" + ext));
+            return "picture" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.changed = {"picture", "copy"};
+            r.fails = Fails::Reserve;
+        }),
+    // The new file would be root's: the old one is written itself.
+    row("another user's file where owners cannot be changed, saved by root",
+        Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0644);
+            return "picture" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.changed = {"picture"};
+            r.fails = Fails::Chown;
+        }),
+};
+
 // What a file is, apart from its bytes; links are not followed.
 struct Identity {
     ino_t inode;
@@ -564,13 +794,15 @@ struct Identity {
     mode_t mode;  // with the file type
     nlink_t links;
     dev_t device;
+    int flags;  // chattr's
     std::map<std::string, std::string> attributes;
 };
 
 std::string describe(const Identity& id) {
     std::string text = "inode " + std::to_string(id.inode) + ", owner " + std::to_string(id.owner) + ", group " +
                        std::to_string(id.group) + ", mode " + std::to_string(id.mode) + ", links " +
-                       std::to_string(id.links) + ", device " + std::to_string(id.device);
+                       std::to_string(id.links) + ", device " + std::to_string(id.device) + ", flags " +
+                       std::to_string(id.flags);
     for (const auto& [name, value] : id.attributes) text += ", " + name + "=" + value;
     return text;
 }
@@ -593,8 +825,8 @@ std::map<std::string, Identity> identities(const fs::path& work) {
     const auto add = [&](const fs::path& path, const std::string& name) {
         struct stat info {};
         if (lstat(path.c_str(), &info) != 0) return;
-        all[name] = {info.st_ino,   info.st_uid,  info.st_gid,       info.st_mode,
-                     info.st_nlink, info.st_rdev, attributesOf(path)};
+        all[name] = {info.st_ino,   info.st_uid,  info.st_gid,     info.st_mode,
+                     info.st_nlink, info.st_rdev, flagsOf(path), attributesOf(path)};
     };
     add(work, ".");
     for (const auto& entry : fs::directory_iterator(work)) add(entry.path(), entry.path().filename().string());
@@ -637,13 +869,20 @@ struct Session {
 // Makes every fsync and fdatasync, or every positioned write (the child's
 // findings go out through write), of this process fail with EIO from now on.
 bool failEvery(Fails calls) {
-    const bool sync = calls == Fails::Sync;
+    struct Failing {
+        long first, second;
+        int error;
+    };
+    const Failing failing = calls == Fails::Sync      ? Failing{SYS_fsync, SYS_fdatasync, EIO}
+                            : calls == Fails::Write   ? Failing{SYS_pwrite64, SYS_pwritev, EIO}
+                            : calls == Fails::Reserve ? Failing{SYS_fallocate, SYS_fallocate, EOPNOTSUPP}
+                                                      : Failing{SYS_fchown, SYS_fchownat, ENOSYS};
     sock_filter program[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(sync ? SYS_fsync : SYS_pwrite64), 2, 0),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(sync ? SYS_fdatasync : SYS_pwritev), 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(failing.first), 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(failing.second), 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<__u32>(failing.error)),
     };
     const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
@@ -651,10 +890,16 @@ bool failEvery(Fails calls) {
 
 // Saves in a child process as the row's user, under the row's limits, with
 // the signal disposition the editor sets; gives what the child found wrong.
-std::string saveInChild(const fs::path& path, const OverwriteCase& row) {
+std::string saveInChild(const fs::path& work, const fs::path& path, const OverwriteCase& row,
+                        const std::string& extension) {
     return findingsOfChild([&] {
         std::string problems;
         ignoreFileSizeSignal();
+        fs::path saved = path;
+        if (row.inRootFolder) {
+            if (chroot(work.c_str()) != 0 || chdir("/") != 0) return std::string("cannot change the root folder; ");
+            saved = "/" / path.lexically_relative(work);
+        }
         if (row.fails != Fails::Nothing && !failEvery(row.fails)) problems = "cannot make the calls fail; ";
         if (row.saver == Saver::Unprivileged &&
             (setgroups(0, nullptr) != 0 || setgid(kUser.gid) != 0 || setuid(kUser.uid) != 0))
@@ -663,7 +908,13 @@ std::string saveInChild(const fs::path& path, const OverwriteCase& row) {
         if (row.limitFileSize && setrlimit(RLIMIT_FSIZE, &limit) != 0) problems += "no file size limit; ";
         if (!problems.empty()) return problems;
         Session session;
-        return session.save(path, row);
+        if (row.swapFrom)
+            session.ui.whileAsked = [&] {
+                const fs::path folder = saved.parent_path();
+                if (rename((folder / (row.swapFrom + extension)).c_str(), (folder / (row.swapTo + extension)).c_str()))
+                    ADD_FAILURE() << "cannot swap";
+            };
+        return session.save(saved, row);
     });
 }
 
@@ -730,8 +981,8 @@ TEST_P(OverwriteTest, LeavesTheFileWhatItWasAndTellsTheUser) {
     fs::create_directory(work);
     SceneCleanup cleanup{work};
     std::optional<KernelSetting> setting;
-    if (row.switchedOn) {
-        setting.emplace(row.switchedOn, "1");
+    if (row.switchedOn || row.switchedOff) {
+        setting.emplace(row.switchedOn ? row.switchedOn : row.switchedOff, row.switchedOn ? "1" : "0");
         ASSERT_EQ(setting->problem(), "");
     }
     if (row.room != Room::Ample) {
@@ -750,10 +1001,20 @@ TEST_P(OverwriteTest, LeavesTheFileWhatItWasAndTellsTheUser) {
     const Tree treeBefore = snapshotTree(work);
     const std::map<std::string, Identity> before = identities(work);
 
-    EXPECT_EQ(saveInChild(path, row), "");
+    EXPECT_EQ(saveInChild(work, path, row, writer.extension), "");
 
     Tree expectedTree = treeBefore;
     std::map<std::string, Identity> expected = before;
+    if (row.swapFrom) {
+        const std::string from = row.swapFrom + writer.extension, to = row.swapTo + writer.extension;
+        // The file renamed over loses that name.
+        for (auto& [name, identity] : expected)
+            if (name != to && identity.inode == expected[to].inode) --identity.links;
+        expectedTree[to] = expectedTree[from];
+        expected[to] = expected[from];
+        expectedTree.erase(from);
+        expected.erase(from);
+    }
     const std::map<std::string, Identity> after = identities(work);
     for (const char* changed : row.changed) {
         const std::string name = changed + writer.extension;
@@ -794,6 +1055,9 @@ TEST_P(OverwriteTest, LeavesTheFileWhatItWasAndTellsTheUser) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, OverwriteTest,
                          ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kWriters)),
+                         rowAndWriterName<OverwriteCase>);
+INSTANTIATE_TEST_SUITE_P(NamedRows, OverwriteTest,
+                         ::testing::Combine(::testing::ValuesIn(kNamedCases), ::testing::ValuesIn(kWriters)),
                          rowAndWriterName<OverwriteCase>);
 
 }  // namespace

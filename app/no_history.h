@@ -1,0 +1,13 @@
+#pragma once
+
+// The editor keeps no settings and no history, and the desktop's file
+// chooser (GTK's, through Qt's GTK platform theme) keeps none for it either.
+
+// Before the application exists, so before the platform theme loads: the
+// chooser's own settings (sort column, window size, location mode) stay in
+// this process's memory.
+void keepChooserSettingsInMemory();
+
+// Once the application exists: where GTK is loaded, its chooser adds no
+// file to the list of recent files.
+void turnOffRecentFiles();
