@@ -22,7 +22,7 @@ CONF
 export APT_CONFIG="$scratch/apt.conf" DPKG_ADMINDIR="$scratch/dpkg"
 
 HOLD_SECONDS=2
-# Holds a lock the way apt and dpkg take theirs (fcntl, not flock) and
+# Holds a lock for the given seconds, the way apt and dpkg take theirs (fcntl, not flock), and
 # prints once it has it.
 hold_lock() {
   rm -f "$scratch/held"
@@ -31,7 +31,7 @@ import fcntl, sys, time
 with open(sys.argv[1], "a") as f:
     fcntl.lockf(f, fcntl.LOCK_EX)
     print("held", flush=True)
-    time.sleep(float(sys.argv[2]))' "$1" "$HOLD_SECONDS" >"$scratch/held" &
+    time.sleep(float(sys.argv[2]))' "$1" "$2" >"$scratch/held" &
   holder=$!
   for _ in $(seq 100); do [ -s "$scratch/held" ] && return 0; sleep 0.05; done
   echo "could not take $1"
@@ -48,7 +48,11 @@ cases=(
 )
 for case in "${cases[@]}"; do
   read -r lock wait expected <<<"$case"
-  hold_lock "$scratch/$lock"
+  # Where ensure_packages may not wait, the lock stays held until the case
+  # ends: on a slow machine apt-get update alone can outlast a short hold.
+  hold=$HOLD_SECONDS
+  [ "$wait" -gt 0 ] || hold=3600
+  hold_lock "$scratch/$lock" "$hold"
   start=$SECONDS
   status=0
   QPM_APT_LOCK_WAIT=$wait ensure_packages >/dev/null 2>"$scratch/errors" || status=$?
