@@ -9,5 +9,9 @@ QIcon WindowStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
 }
 
 void installWindowStyle() {
-    if (!dynamic_cast<WindowStyle*>(QApplication::style())) QApplication::setStyle(new WindowStyle);
+    if (dynamic_cast<WindowStyle*>(QApplication::style())) return;
+    // The application owns its style, as it would its default one.
+    auto* style = new WindowStyle;
+    style->setParent(qApp);
+    QApplication::setStyle(style);
 }
