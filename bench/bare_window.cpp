@@ -6,8 +6,11 @@
 //   font database that any window with text needs;
 // - a main window with the editor's title and window flags, fixed at the
 //   editor's size, so that the platform sets up the same kind of window;
-// - a menu bar with one menu and one item, which the editor's menu bar
-//   needs as well (its menus are built, not shown, before the first frame);
+// - the editor's style, which makes the menu bar's hidden overflow button
+//   without an icon;
+// - a menu bar with the editor's two menu titles and one item, which the
+//   editor's menu bar needs as well (its menus are built, not shown, before
+//   the first frame);
 // - a sheet-sized picture, filled in one call: the editor shows one, but how
 //   it gets its pixels is the editor's own cost, so the floor spends nothing
 //   on computing them and needs no file or image plugin;
@@ -20,6 +23,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "window_style.h"
+
 namespace {
 constexpr int kWindowWidth = 350;
 constexpr int kWindowHeight = 400;  // the menu bar included
@@ -29,12 +34,14 @@ constexpr int kPictureHeight = 257;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    installWindowStyle();
 
     QMainWindow window;
     window.setWindowTitle("Bare Qt Window");
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     window.menuBar()->addMenu("File")->addAction("Close", &window, &QWidget::close);
+    window.menuBar()->addMenu("Help");
 
     auto* client = new QWidget(&window);
     window.setCentralWidget(client);

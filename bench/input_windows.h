@@ -15,6 +15,7 @@
 
 #include "pattern.h"
 #include "sheet_geometry.h"
+#include "window_style.h"
 
 // A picture drawn as it is, the way the editor's picture controls draw theirs.
 class ImageView : public QWidget {
@@ -35,7 +36,9 @@ protected:
 class BareWindow : public QMainWindow {
 public:
     BareWindow() {
+        installWindowStyle();
         menuBar()->addMenu("File")->addAction("Close", this, &QWidget::close);
+        menuBar()->addMenu("Help");
         auto* client = new QWidget(this);
         setCentralWidget(client);
         sheet = new ImageView(kSheetWidth, kSheetHeight, client);

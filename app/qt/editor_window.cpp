@@ -26,6 +26,7 @@
 #include "picture_view.h"
 #include "png_decoder.h"
 #include "window_placement.h"
+#include "window_style.h"
 
 namespace {
 constexpr int kWindowWidth = 350;
@@ -134,6 +135,7 @@ QMessageBox::StandardButton runMessageBox(QWidget* parent, QMessageBox::Icon ico
 
 EditorWindow::EditorWindow() : editor_(*this) {
     installControlAccessibility();
+    installWindowStyle();
     setWindowTitle(kTitle);
     // Title bar, window menu, minimise and close; no maximise, no sizing border.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

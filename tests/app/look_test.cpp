@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "editor_window.h"
@@ -238,26 +240,50 @@ private slots:
     }
 
     // The label kerns its text itself, looking up only its own pairs; every
-    // advance must be Qt's own, at every size the label may take. "AVAT" and
-    // "To" are kerned in any face with kerning, so the check cannot pass
-    // for want of pairs.
+    // advance must be Qt's own, at every size the label may take, under the
+    // light hinting that keeps the face's design advances and under full
+    // hinting, whose advances and kerning Qt rounds to whole pixels; the
+    // desktop chooses which. "AVAT" and "To" are kerned in any face with
+    // kerning, so the check cannot pass for want of pairs.
     void kerningIsQtsKerning_data() {
         QTest::addColumn<QString>("text");
-        QTest::newRow("the label") << QString("Palette number:");
-        QTest::newRow("kerned pairs") << QString("AVATAR To WAVE, Ty. LT yA");
+        QTest::addColumn<QFont::HintingPreference>("hinting");
+        QTest::addColumn<bool>("wholePixels");
+        const struct {
+            const char* name;
+            const char* text;
+            QFont::HintingPreference hinting;
+            bool wholePixels;
+        } rows[] = {
+            {"the label, light hinting", "Palette number:", QFont::PreferVerticalHinting, false},
+            {"kerned pairs, light hinting", "AVATAR To WAVE, Ty. LT yA", QFont::PreferVerticalHinting, false},
+            {"the label, full hinting", "Palette number:", QFont::PreferFullHinting, true},
+            {"kerned pairs, full hinting", "AVATAR To WAVE, Ty. LT yA", QFont::PreferFullHinting, true},
+        };
+        for (const auto& row : rows) QTest::newRow(row.name) << QString(row.text) << row.hinting << row.wholePixels;
     }
     void kerningIsQtsKerning() {
         QFETCH(QString, text);
-        QRawFont font = QRawFont::fromFont(window_.control(ControlId::PaletteLabel)->font());
+        QFETCH(QFont::HintingPreference, hinting);
+        QFETCH(bool, wholePixels);
+        QFont labelFont = window_.control(ControlId::PaletteLabel)->font();
+        labelFont.setHintingPreference(hinting);
+        QRawFont font = QRawFont::fromFont(labelFont);
         const QList<quint32> glyphs = font.glyphIndexesForString(text);
         bool kerned = false;
+        bool fractions = false;
         for (int size = 6; size <= 40; ++size) {
             font.setPixelSize(size);
+            const QList<QPointF> separate = font.advancesForGlyphIndexes(glyphs, QRawFont::SeparateAdvances);
             const QList<QPointF> expected = font.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
             QCOMPARE(kernedAdvances(font, glyphs), expected);
-            kerned |= expected != font.advancesForGlyphIndexes(glyphs, QRawFont::SeparateAdvances);
+            kerned |= expected != separate;
+            fractions |= std::any_of(separate.begin(), separate.end(),
+                                     [](QPointF advance) { return advance.x() != std::round(advance.x()); });
         }
-        if (text != "Palette number:") QVERIFY(kerned);
+        // The row takes the branch it is meant for.
+        QCOMPARE(fractions, !wholePixels);
+        if (!text.startsWith("Palette")) QVERIFY(kerned);
     }
 };
 
