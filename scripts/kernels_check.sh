@@ -39,6 +39,10 @@ if [ "${1:-}" = "--guest" ]; then
   mount -t tmpfs -o mode=1777 tmpfs /dev/shm
   mount -t tmpfs -o mode=0755 tmpfs /run
   export TMPDIR=/tmp HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+  # A clone may lie under /tmp: the project stays where it is once a fresh
+  # temporary folder covers /tmp.
+  mkdir -p /run/project
+  mount --bind "$ROOT" /run/project
   if [ "$temporary" = ext4 ]; then
     truncate -s 2G /run/tmp.img
     mkfs.ext4 -q /run/tmp.img
@@ -47,6 +51,8 @@ if [ "${1:-}" = "--guest" ]; then
     mount -t tmpfs tmpfs /tmp
   fi
   chmod 1777 /tmp
+  mkdir -p "$ROOT"
+  mount --bind /run/project "$ROOT"
   # A line of its own: the firmware's last output on the console ends in none.
   printf '\nKernel %s, temporary folder on %s\n' "$(uname -r)" "$(findmnt -no FSTYPE /tmp)"
   status=0
