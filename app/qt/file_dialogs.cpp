@@ -157,13 +157,6 @@ protected:
                 done(Accepted);
             return;
         }
-        // A name in a folder that is missing or cannot be reached (a share
-        // that does not answer): the editor says why the save failed.
-        if (acceptMode() == AcceptSave && !holdsWildcard(chosen.fileName())) {
-            chosen_ = files.value(0);
-            done(Accepted);
-            return;
-        }
         auto* model = findChild<QFileSystemModel*>();
         auto* nameEdit = findChild<QLineEdit*>("fileNameEdit");
         if (!model || !nameEdit) {
