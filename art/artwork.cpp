@@ -15,7 +15,7 @@ namespace {
 #include "palette_strips.inc"
 
 static_assert(std::size(kPaletteStripPngs) == kLastPalette, "one strip per palette");
-static_assert(std::size(kIconPngs) == 2, "icons of 16 and 32 pixels");
+static_assert(std::size(kIconPngs) == std::size(kWindowIconSizes), "one icon per window icon size");
 
 constexpr std::size_t kSignatureSize = 8;
 
@@ -60,7 +60,10 @@ bool pngIntact(PngBytes png) {
 PngBytes baseSheetPng() { return kBaseSheetPngs[0]; }
 PngBytes paletteStripPng(int paletteNumber) { return kPaletteStripPngs[paletteNumber - kFirstPalette]; }
 PngBytes creditTagPng() { return kCreditTagPngs[0]; }
-PngBytes iconPng(int size) { return kIconPngs[size == 16 ? 0 : 1]; }
+PngBytes iconPng(int size) {
+    const auto found = std::find(std::begin(kWindowIconSizes), std::end(kWindowIconSizes), size);
+    return kIconPngs[found == std::end(kWindowIconSizes) ? 0 : found - std::begin(kWindowIconSizes)];
+}
 
 void loadArtwork(PictureStore& pictures) {
     // What start-up shows is decoded now, the rest only checked.

@@ -14,7 +14,10 @@ struct PngBytes {
 PngBytes baseSheetPng();
 PngBytes paletteStripPng(int paletteNumber);  // 1..16
 PngBytes creditTagPng();
-PngBytes iconPng(int size);  // 16 or 32
+// The window's icon sizes: the title bar's at 100 %, 125 % and 150 %, then
+// the larger ones Windows' task switcher and X window managers take.
+constexpr int kWindowIconSizes[] = {16, 20, 24, 32, 48};
+PngBytes iconPng(int size);  // one of kWindowIconSizes
 
 // Puts the built-in pictures into slots 0, 1..16 and 19: the sheet and the
 // first strip, which start-up shows, decoded; the others checked whole and

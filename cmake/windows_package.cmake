@@ -59,14 +59,19 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # left in it.
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${CPACK_PACKAGE_INSTALL_DIRECTORY}")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
-    "DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}\"
+    "!insertmacro QPM_WAIT_WHILE_RUNNING
+  !insertmacro QPM_UNREGISTER_FILE_TYPE
+  DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}\"
   DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
 # The uninstall entry as Windows' settings read it: where the program lies,
 # its size in KiB, and no Modify or Repair buttons, as DWORDs (CPack writes
 # those two as strings, before these commands).
 set(QPM_UNINSTALL_KEY "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}")
+# Nothing is copied while the program runs (cmake/windows_installer.nsh).
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "!insertmacro QPM_WAIT_WHILE_RUNNING")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
-    "WriteRegStr SHCTX \"${QPM_UNINSTALL_KEY}\" \"InstallLocation\" \"$INSTDIR\"
+    "!insertmacro QPM_REGISTER_FILE_TYPE
+  WriteRegStr SHCTX \"${QPM_UNINSTALL_KEY}\" \"InstallLocation\" \"$INSTDIR\"
   WriteRegDWORD SHCTX \"${QPM_UNINSTALL_KEY}\" \"NoModify\" 1
   WriteRegDWORD SHCTX \"${QPM_UNINSTALL_KEY}\" \"NoRepair\" 1
   \${GetSize} \"$INSTDIR\" \"/S=0K\" $0 $1 $2
@@ -75,12 +80,15 @@ set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
 # Program Files and needs no 32-bit subsystem. Qt 6.8 runs on Windows 10
 # version 1809 and later, which the first page says; the program itself
 # imports functions of version 1703. The installer carries version
-# information of its own, like the program's.
+# information of its own, like the program's. The first Modern UI, which
+# CPack's template uses, writes the welcome text into an INI file, which ends
+# a value at a real line break: its breaks are the two characters \r\n.
 set(QPM_WINDOWS_NEEDED "Windows 10 version 1809 or later (64-bit)")
 set(QPM_COPYRIGHT "Copyright (C) 2026 Quillmere Pattern Maker developers; GPL-3.0-or-later")
 set(CPACK_NSIS_DEFINES "Target amd64-unicode
   !include FileFunc.nsh
-  !define MUI_WELCOMEPAGE_TEXT \"$(^NameDA) needs ${QPM_WINDOWS_NEEDED}.$\\r$\\n$\\r$\\nSetup will install it on this computer.$\\r$\\n$\\r$\\n$_CLICK\"
+  !include \"${CMAKE_CURRENT_LIST_DIR}/windows_installer.nsh\"
+  !define MUI_WELCOMEPAGE_TEXT \"$(^NameDA) needs ${QPM_WINDOWS_NEEDED}.\\r\\n\\r\\nSetup will install it on this computer.\\r\\n\\r\\n$_CLICK\"
   VIProductVersion ${PROJECT_VERSION}.0
   VIFileVersion ${PROJECT_VERSION}.0
   VIAddVersionKey /LANG=1033 ProductName \"Quillmere Pattern Maker\"

@@ -71,7 +71,8 @@ picture_words() {
   convert "$ROOT/art/png/icon_$1.png" -alpha off -depth 8 rgb:- | od -An -v -tu1 | tr -s ' ' '\n' | grep -v '^$' |
     paste - - - | awk '{ printf "%.0f\n", 4278190080 + $1 * 65536 + $2 * 256 + $3 }'
 }
-cmp -s <(icon_words) <(picture_words 16; picture_words 32) || fail "the window's icon is not the built-in 16 and 32 px icon"
+cmp -s <(icon_words) <(for size in 16 20 24 32 48; do picture_words "$size"; done) ||
+  fail "the window's icon is not the built-in 16 to 48 px icon"
 
 # Client coordinates start below the menu bar, whose height depends on the
 # font. The preview box's inside, at sheet (1, 1) and so at client (8, 31),

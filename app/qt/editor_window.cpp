@@ -62,7 +62,7 @@ QString fromUtf8(const std::string& text) { return QString::fromStdString(text);
 
 QIcon programIcon() {
     QIcon icon;
-    for (const int size : {16, 32}) {
+    for (const int size : kWindowIconSizes) {
         const PngBytes png = iconPng(size);
         // A copy: the icon outlives the decoded picture, and the platform
         // converts it whenever a window or message box takes it.

@@ -56,17 +56,30 @@ struct NameIcons {
     NameIconProvider icons;
 };
 
-// The places users save to, after Qt's own two (the computer and the home
-// folder), which are all its sidebar shows otherwise.
-QList<QUrl> withUsualPlaces(QList<QUrl> places) {
+// The places users save to, to follow Qt's own two (the computer and the
+// home folder), which are all its sidebar shows otherwise.
+QList<QUrl> usualPlaces() {
+    QList<QUrl> places;
     for (const QStandardPaths::StandardLocation location :
          {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation,
-          QStandardPaths::PicturesLocation}) {
-        const QUrl place = QUrl::fromLocalFile(QStandardPaths::writableLocation(location));
-        if (!places.contains(place)) places << place;
-    }
+          QStandardPaths::PicturesLocation})
+        places << QUrl::fromLocalFile(QStandardPaths::writableLocation(location));
     return places;
 }
+
+QList<QUrl> withPlaces(QList<QUrl> places, const QList<QUrl>& more) {
+    for (const QUrl& place : more)
+        if (!places.contains(place)) places << place;
+    return places;
+}
+
+// The user's own folders, looked up before Qt's settings are put aside:
+// Windows keeps where they are (Documents moved to another drive, say) under
+// HKEY_CURRENT_USER, which the aside hides. A base of its own, made first.
+struct UserFolders {
+    QString start = startFolder();
+    QList<QUrl> places = usualPlaces();
+};
 
 // Qt's user settings put aside from before the dialog is made until it is
 // destroyed, a base of its own so that it brackets the dialog's making and
@@ -79,7 +92,7 @@ struct SettingsAside {
 // behave as the editor relies on: a name holding a wildcard is a filter, a
 // name must lie in an existing directory, and a change of type leaves the
 // typed name as it is (the editor completes names itself).
-class FileDialog : private NameIcons, private SettingsAside, public QFileDialog {
+class FileDialog : private NameIcons, private UserFolders, private SettingsAside, public QFileDialog {
 public:
     FileDialog(QWidget* parent, AcceptMode mode, const std::string& title, const QStringList& filters, int filterIndex,
                const std::string& initialName, QString& folder)
@@ -90,11 +103,11 @@ public:
         setFileMode(AnyFile);
         setOptions(DontConfirmOverwrite | HideNameFilterDetails | kPlatformOptions);
         setIconProvider(&icons);
-        if (const QString start = folder.isEmpty() ? startFolder() : folder; !start.isEmpty()) setDirectory(start);
+        if (const QString opening = folder.isEmpty() ? start : folder; !opening.isEmpty()) setDirectory(opening);
         setNameFilters(filters);
         if (filterIndex >= 0 && filterIndex < filters.size()) selectNameFilter(filters[filterIndex]);
         selectFile(fromUtf8(initialName));
-        setSidebarUrls(withUsualPlaces(sidebarUrls()));
+        setSidebarUrls(withPlaces(sidebarUrls(), places));
         giveTheTypeListAKey();
         aside.end();
     }

@@ -27,10 +27,10 @@ void writeAll(const std::filesystem::path& directory) {
     for (int palette = 1; palette <= kPaletteCount; ++palette)
         write(stripName(palette), drawPaletteStrip(palette), PngChannels::rgba);
     write("credit_tag.png", drawCreditTag(), PngChannels::rgb);
-    for (int size : {16, 32, 48, 64, 128, 256})
+    for (int size : {16, 20, 24, 32, 48, 64, 128, 256})
         write("icon_" + std::to_string(size) + ".png", drawIcon(size), PngChannels::rgb);
     writeFileBytes((directory / "icon.ico").string(),
-                   encodeIco({drawIcon(16), drawIcon(32), drawIcon(48), drawIcon(256)}));
+                   encodeIco({drawIcon(16), drawIcon(20), drawIcon(24), drawIcon(32), drawIcon(48), drawIcon(256)}));
 }
 
 }  // namespace

@@ -12,4 +12,4 @@ void drawEmptyStrip(Raster& raster, int left, int top, Colour frameGrey);
 Raster drawPaletteStrip(int palette);  // 1..16
 Raster drawBaseSheet();
 Raster drawCreditTag();
-Raster drawIcon(int size);  // a multiple of 16
+Raster drawIcon(int size);  // a multiple of 16, or 20 or 24

@@ -296,8 +296,7 @@ private slots:
     // shows it, long after start-up: its pixels must be its own.
     void windowIconShowsTheBuiltInPictures_data() {
         QTest::addColumn<int>("size");
-        QTest::newRow("16 px") << 16;
-        QTest::newRow("32 px") << 32;
+        for (const int size : kWindowIconSizes) QTest::addRow("%d px", size) << size;
     }
     void windowIconShowsTheBuiltInPictures() {
         QFETCH(int, size);

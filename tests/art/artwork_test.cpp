@@ -27,7 +27,8 @@ TEST(LoadArtwork, PutsEachPictureInItsSlotAndNothingElsewhere) {
 }
 
 TEST(LoadArtwork, EveryBuiltInPictureIsIntact) {
-    std::vector<PngBytes> pngs{baseSheetPng(), creditTagPng(), iconPng(16), iconPng(32)};
+    std::vector<PngBytes> pngs{baseSheetPng(), creditTagPng()};
+    for (int size : kWindowIconSizes) pngs.push_back(iconPng(size));
     for (int palette = 1; palette <= 16; ++palette) pngs.push_back(paletteStripPng(palette));
     for (const PngBytes& png : pngs) EXPECT_TRUE(pngIntact(png)) << png.size << " bytes";
 }
@@ -42,7 +43,7 @@ TEST(DecodeBaseSheet, ReplacesAPaintedCanvasWithTheBaseSheet) {
 }
 
 TEST(IconPng, DecodesToSquaresOfItsSize) {
-    for (int size : {16, 32}) {
+    for (int size : kWindowIconSizes) {
         PictureStore pictures;
         const PngBytes png = iconPng(size);
         ASSERT_TRUE(pictures.decodePng(0, png.data, png.size)) << "icon " << size;

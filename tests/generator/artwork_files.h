@@ -14,8 +14,8 @@ struct ArtworkFile {
 };
 
 const std::vector<ArtworkFile>& artworkFiles();
-// The icon_<size>.png files: the window's 16 and 32, the rest for desktop menus and software centres.
-constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+// The icon_<size>.png files: the window's 16 to 48, the rest for desktop menus and software centres.
+constexpr int kIconSizes[] = {16, 20, 24, 32, 48, 64, 128, 256};
 // The one file of art/png that is not a PNG: the Windows icon.
 inline const std::string kWindowsIconName = "icon.ico";
 std::string paletteStripName(int palette);  // "palette_strip_01.png" ..

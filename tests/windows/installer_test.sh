@@ -1,9 +1,10 @@
 #!/bin/bash
 # Installs the NSIS package under Wine without questions into Program Files,
-# checks the program, its DLLs, the Start-menu entry (it must start the
-# program), the uninstaller and the exe's icon, manifest and version
-# information, then uninstalls and checks that all is gone, registry keys
-# included.
+# checks the whole welcome text, the program, its DLLs, the pattern file
+# type, the Start-menu entry (it must start the program), that an installer
+# and the uninstaller wait while the program runs, the uninstaller and the
+# exe's icon, manifest and version information, then uninstalls and checks
+# that all is gone, registry keys and the file type included.
 # Usage: installer_test.sh <installer.exe> <project version> <icon.ico> <window_texts.exe>
 # Runs in a Wine prefix of its own, so that no earlier installation counts.
 set -euo pipefail
@@ -54,8 +55,11 @@ done
 kill "$installer_pid" 2>/dev/null || true
 wineserver --kill
 wineserver --wait
-grep -qF -- "$needed" <<<"$page" || fail "the installer's first page does not say \"$needed\":"$'\n'"$page"
-echo "the first page says: $needed"
+# The whole welcome text, to its last sentence.
+for sentence in "$needed" 'Setup will install it on this computer.' 'Click Next to continue.'; do
+  grep -qF -- "$sentence" <<<"$page" || fail "the installer's first page does not say \"$sentence\":"$'\n'"$page"
+done
+echo "the first page says: $needed ... Click Next to continue."
 
 wine "$INSTALLER" /S
 wineserver --wait
@@ -66,12 +70,21 @@ done
 
 # The keys the installer writes, which the uninstaller must remove.
 uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillmere Pattern Maker'
-keys=('HKLM\Software\Quillmere' "$uninstall")
+extension='HKLM\Software\Classes\.qmpattern'
+file_type='HKLM\Software\Classes\QuillmerePatternMaker.Pattern'
+keys=('HKLM\Software\Quillmere' "$uninstall" "$extension" "$file_type")
 for key in "${keys[@]}"; do
   wine reg query "$key" >/dev/null 2>&1 || fail "the installer wrote no $key"
 done
-# The uninstall entry as Windows' settings read it: "<type> <data>" of a value.
-entry() { wine reg query "$uninstall" /v "$1" 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name { $1 = ""; sub(/^ +/, ""); print }'; }
+# "<type> <data>" of the value $2 of the key $1 (the key's default for "").
+value_of() {
+  local which=(/v "$2")
+  [ -n "$2" ] || which=(/ve)
+  wine reg query "$1" "${which[@]}" 2>/dev/null | tr -d '\r' |
+    awk -F '    ' -v name="${2:-(Default)}" '$2 == name { print $3 " " $4 }'
+}
+# The uninstall entry as Windows' settings read it.
+entry() { value_of "$uninstall" "$1"; }
 [ "$(entry DisplayVersion)" = "REG_SZ $VERSION" ] || fail "DisplayVersion is \"$(entry DisplayVersion)\""
 [ "$(entry InstallLocation)" = "REG_SZ $target" ] || fail "InstallLocation is \"$(entry InstallLocation)\""
 for flag in NoModify NoRepair; do
@@ -84,6 +97,17 @@ installed_kib=$(du -sk --apparent-size "$dir" | cut -f1)
   [ $((size)) -lt $((installed_kib * 11 / 10 + 1)) ] ||
   fail "EstimatedSize is \"$(entry EstimatedSize)\", for $installed_kib KiB installed"
 echo "uninstall entry: version $VERSION, in $target, $((size)) KiB, no Modify or Repair"
+
+# The pattern files' type, as Explorer shows it: its name and the program's
+# icon, and no command, as the program opens no file it is given.
+[ "$(value_of "$extension" "")" = "REG_SZ QuillmerePatternMaker.Pattern" ] ||
+  fail ".qmpattern is of the type \"$(value_of "$extension" "")\""
+[ "$(value_of "$file_type" "")" = "REG_SZ Quillmere Pattern" ] ||
+  fail "the file type is named \"$(value_of "$file_type" "")\""
+[ "$(value_of "$file_type\DefaultIcon" "")" = "REG_SZ $target\quillmere-pattern-maker.exe,0" ] ||
+  fail "the file type's icon is \"$(value_of "$file_type\DefaultIcon" "")\""
+! wine reg query "$file_type\shell" >/dev/null 2>&1 || fail "the file type has a command"
+echo "file type: .qmpattern is \"Quillmere Pattern\" with the program's icon"
 
 menu='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Quillmere Pattern Maker'
 link="$(winepath -u "$menu")/Quillmere Pattern Maker.lnk"
@@ -101,10 +125,46 @@ export WINEDLLOVERRIDES
 wine start "$menu\\Quillmere Pattern Maker.lnk"
 wait_for_window 'Quillmere Pattern Maker' || fail "the Start-menu entry did not open the program's window"
 echo "the Start-menu entry opened the program"
-wineserver --kill
+
+# While the program runs, the uninstaller and an installer over it say so and
+# wait; once it is closed and the user clicks Retry they carry on. The box
+# shows in silent runs too: an installer runs the old uninstaller silently.
+running='Quillmere Pattern Maker is running.'
+# Waits for the box of the window titled $1, closes the program and retries;
+# before that, nothing may have been removed.
+close_program_when_asked() {
+  local box=""
+  for _ in $(seq 100); do
+    box="$(wine "$READER" "$1" 2>/dev/null | tr -d '\r' || true)"
+    grep -qF -- "$running" <<<"$box" && break
+    sleep 0.3
+  done
+  grep -qF -- "$running" <<<"$box" || fail "$2 while the program ran, and did not say so:"$'\n'"$box"
+  [ -f "$exe" ] && [ -f "$dir/Qt6Core.dll" ] && wine reg query "$uninstall" >/dev/null 2>&1 ||
+    fail "$2 removed files or the entry before the program was closed"
+  wine taskkill /f /im quillmere-pattern-maker.exe >/dev/null 2>&1
+  wait_for_window 'Quillmere Pattern Maker' gone 20 || fail "the program did not close"
+  focus_window "$1"
+  xdotool key Return  # Retry, the default button
+}
+exe="$dir/quillmere-pattern-maker.exe"
+wine "$INSTALLER" /S &
+close_program_when_asked 'Quillmere Pattern Maker Uninstall' "an installer over it went on"
+wineserver --wait
+[ -f "$exe" ] && [ -f "$link" ] || fail "the installer over the closed program did not install it"
+echo "an installer over the running program waited for it to close"
+wine start "$menu\Quillmere Pattern Maker.lnk"
+wait_for_window 'Quillmere Pattern Maker' || fail "the Start-menu entry did not open the program again"
+wine "$dir/Uninstall.exe" /S &
+close_program_when_asked 'Quillmere Pattern Maker Uninstall' "the uninstaller went on"
+wineserver --wait
+sleep 2  # the uninstaller copies itself away and runs from there
+wineserver --wait
+[ ! -e "$exe" ] && [ ! -e "$dir/Qt6Core.dll" ] || fail "the uninstaller left the program once it was closed"
+echo "the uninstaller waited for the program to close"
+wine "$INSTALLER" /S
 wineserver --wait
 
-exe="$dir/quillmere-pattern-maker.exe"
 headers="$(x86_64-w64-mingw32-objdump -p "$exe")"
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "the exe opens a console"
 version_texts="$(version_texts_of "$exe")"

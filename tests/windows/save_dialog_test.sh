@@ -4,7 +4,8 @@
 # name typed is the name written, whatever the type list shows and in
 # whichever order the name and the type are chosen. The program starts in
 # its own folder, as from its Start-menu entry, so the first dialog must open
-# in Documents; the next ones open where the last file went.
+# in Documents, which the user has moved to another drive; the next ones open
+# where the last file went.
 # Usage: save_dialog_test.sh <package.zip>
 # Wine's settings (WINEPREFIX) come from the caller.
 set -euo pipefail
@@ -16,8 +17,19 @@ source "$(dirname "$0")/packed_program.sh"
 XVFB_PID=""
 editor_pid=""
 work="$(mktemp -d)"
+shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+resolved_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'
+documents_drive="$WINEPREFIX/dosdevices/q:"
 cleanup() {
   stop_editor_and_xvfb
+  # Documents back where the prefix had it, and the copy Windows keeps of
+  # the resolved path ("Shell Folders"), which the lookups rewrote.
+  if [ -n "${old_documents:-}" ]; then
+    wine reg add "$shell_folders" /v Personal /t REG_EXPAND_SZ /d "$old_documents" /f >/dev/null 2>&1 || true
+    [ -z "${old_resolved:-}" ] ||
+      wine reg add "$resolved_folders" /v Personal /t REG_SZ /d "$old_resolved" /f >/dev/null 2>&1 || true
+    rm -f "$documents_drive"
+  fi
   rm -rf "$work" "${folder:-}"
 }
 trap cleanup EXIT
@@ -28,7 +40,17 @@ fail() {
 }
 start_xvfb
 
-documents="$(winepath -u "$(wine cmd /c echo '%USERPROFILE%\Documents' | tr -d '\r')")"
+# The user's Documents moved to another drive, Q:, as Windows lets a user
+# move it: the dialog must open there, not in the profile's Documents.
+old_documents="$(wine reg query "$shell_folders" /v Personal 2>/dev/null | tr -d '\r' |
+  awk -F '    ' '$2 == "Personal" { print $4 }')"
+[ -n "$old_documents" ] || fail "the prefix has no Documents folder"
+old_resolved="$(wine reg query "$resolved_folders" /v Personal 2>/dev/null | tr -d '\r' |
+  awk -F '    ' '$2 == "Personal" { print $4 }')"
+[ ! -e "$documents_drive" ] || fail "the prefix has a drive Q: already"
+ln -s "$work" "$documents_drive"
+wine reg add "$shell_folders" /v Personal /t REG_EXPAND_SZ /d 'Q:\My Documents' /f >/dev/null 2>&1
+documents="$work/My Documents"
 mkdir -p "$documents"
 # A folder as users name them, with a space and an accent.
 folder_windows='C:\users\Public\Mes Modèles'
@@ -136,3 +158,4 @@ for row in "${rows[@]}"; do
   rm -f "$dir/$name"
 done
 echo "every typed name was written as typed"
+
