@@ -784,6 +784,22 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.changed = {"picture", "copy"};
             r.fails = Fails::Reserve;
         }),
+    // Its flag is read through the O_PATH descriptor, which is all the user
+    // can open there: written in place, and no copy is left that only root
+    // could remove.
+    row("the user's file in the user's append-only folder that the user may write and search but not read",
+        Saver::Unprivileged,
+        [](const fs::path& work, const std::string& ext, std::string& skip) {
+            oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0644);
+            own(work, kUser.uid, kUser.gid, 0300);
+            if (!setFlag(work, FS_APPEND_FL, true))
+                skip = std::string("the test file system has no such folder flag: ") + std::strerror(errno);
+            return "picture" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.changed = {"picture"};
+        }),
     // The new file would be root's: the old one is written itself.
     row("another user's file where owners cannot be changed, saved by root",
         Saver::Root,
