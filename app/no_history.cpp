@@ -18,8 +18,9 @@ void turnOffRecentFiles() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // GTK's own calls, found only if the platform theme loaded GTK: the
     // editor does not load it itself. A setting made here outranks the
-    // desktop's. Only adding is turned off: a maximum age of 0 would empty
-    // the list the user's other programs keep.
+    // desktop's. GTK 3 then writes the list the user's other programs keep
+    // as empty the next time it is written: the saved file is kept out of
+    // it, but so is everything else.
     void* const gtk = dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
     if (!gtk) return;
     using GetSettings = void* (*)();
