@@ -212,8 +212,13 @@ QWidget* EditorWindow::createControl(ControlId id, QWidget* client) {
 }
 
 void EditorWindow::buildMenu() {
+    // Queued: a choice opens its dialog or question only once the menu has
+    // closed and given the window back, so that a screen reader hears the
+    // menu's end before the question and nothing of the window in between.
     const auto addItem = [this](QMenu* menu, MenuItem item, const char* text) {
-        connect(menu->addAction(text), &QAction::triggered, this, [this, item] { menuChoice(item); });
+        connect(
+            menu->addAction(text), &QAction::triggered, this, [this, item] { menuChoice(item); },
+            Qt::QueuedConnection);
     };
     QMenu* file = menuBar()->addMenu("File");
     addItem(file, MenuItem::New, "New");
@@ -288,7 +293,10 @@ void EditorWindow::setPaletteNumberText(const std::string& text) {
 #ifdef QPM_STEP_NOTICE
     // A screen reader speaks a changed description of the control in focus,
     // which this bridge cannot carry (step_notice.h). No client, nothing to say.
-    if (!QAccessible::isActive()) return;
+    // While another window is active (a question that reset the palette is
+    // still closing) nothing is said either: the button is read with its
+    // new description when the window is active again.
+    if (!QAccessible::isActive() || !isActiveWindow()) return;
     if (QWidget* focus = focusWidget();
         focus == control(ControlId::PaletteDownButton) || focus == control(ControlId::PaletteUpButton)) {
         // Made on the first step a client hears, beside the client area,

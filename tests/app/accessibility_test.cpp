@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +18,7 @@
 #include "editor_window.h"
 #include "pattern_file.h"
 #include "sheet_geometry.h"
+#include "step_notice.h"
 #include "window_test_support.h"
 
 Q_DECLARE_METATYPE(ControlId)
@@ -26,10 +28,12 @@ namespace {
 
 // One event as the update handler received it, with the changed text as a
 // client reading it at once would get it.
+// The object is gone once it is destroyed; its role is noted as it was then.
 struct SeenEvent {
     QAccessible::Event type;
-    QObject* object;
+    QPointer<QObject> object;
     QString text;
+    QAccessible::Role role;
 };
 
 std::vector<SeenEvent>& seenEvents() {
@@ -39,12 +43,14 @@ std::vector<SeenEvent>& seenEvents() {
 
 void recordEvent(QAccessibleEvent* event) {
     QString text;
+    QAccessible::Role role = QAccessible::NoRole;
     if (QAccessibleInterface* changed = event->accessibleInterface()) {
         if (event->type() == QAccessible::NameChanged) text = changed->text(QAccessible::Name);
         if (event->type() == QAccessible::DescriptionChanged) text = changed->text(QAccessible::Description);
         if (event->type() == QAccessible::ObjectShow) text = changed->text(QAccessible::Name);
+        role = changed->role();
     }
-    seenEvents().push_back({event->type(), event->object(), text});
+    seenEvents().push_back({event->type(), event->object(), text, role});
 }
 
 QAccessibleInterface* accessibleOf(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); }
@@ -113,18 +119,21 @@ private:
     // What notifications said as they were shown, in order.
     QStringList notificationsShown() {
         QStringList said;
-        for (const SeenEvent& event : seenEvents()) {
-            QAccessibleInterface* shown = event.object ? QAccessible::queryAccessibleInterface(event.object) : nullptr;
-            if (event.type == QAccessible::ObjectShow && shown && shown->role() == QAccessible::Notification)
-                said << event.text;
-        }
+        for (const SeenEvent& event : seenEvents())
+            if (event.type == QAccessible::ObjectShow && event.role == QAccessible::Notification) said << event.text;
         return said;
+    }
+    // Long enough for the step notice to say what it was last given.
+    void waitForTheStepNotice() {
+#ifdef QPM_STEP_NOTICE
+        QTest::qWait(3 * StepNotice::kSettleMilliseconds);
+#endif
     }
     QString lastNumberSent() { return lastTextSent(QAccessible::NameChanged, ControlId::PaletteNumberView); }
 
     void clickButton(ControlId id) { QTest::mouseClick(control(id), Qt::LeftButton); }
     void trigger(const QString& menu, const QString& item) {
-        if (QAction* action = menuAction(*window_, menu, item)) return action->trigger();
+        if (QAction* action = menuAction(*window_, menu, item)) return chooseMenuItem(action);
         QFAIL(qPrintable("no menu item " + menu + " > " + item));
     }
     void newPattern() {
@@ -308,6 +317,8 @@ private slots:
     // Qt 6.4's bridge sends the object in place of that text, so there a
     // notification in a status bar says it, shown and hidden again at once;
     // later bridges send the text, and nothing else may say it a second time.
+    // Steps in quick succession are said once, the last; a step after a pause
+    // on its own.
     void paletteStepIsSaidOnceWhereAButtonHasTheFocus_data() {
         QTest::addColumn<ControlId>("focus");
         QTest::addColumn<int>("said");
@@ -325,25 +336,31 @@ private slots:
         } else {
             control(focus)->setFocus();
         }
+        for (int step = 0; step < 3; ++step) editor().controlEvent(ControlId::PaletteUpButton);
+        waitForTheStepNotice();
         editor().controlEvent(ControlId::PaletteUpButton);
-        editor().controlEvent(ControlId::PaletteUpButton);
-        QCOMPARE(paletteNumber(), 3);
+        waitForTheStepNotice();
+        QCOMPARE(paletteNumber(), 5);
 #ifdef QPM_STEP_NOTICE
-        const QStringList expected = said ? QStringList{"Palette 2 of 16", "Palette 3 of 16"} : QStringList{};
+        const QStringList expected = said ? QStringList{"Palette 4 of 16", "Palette 5 of 16"} : QStringList{};
         QCOMPARE(notificationsShown(), expected);
         const std::vector<SeenEvent>& events = seenEvents();
         for (std::size_t i = 0; i < events.size(); ++i) {
+            if (events[i].type != QAccessible::ObjectShow || events[i].role != QAccessible::Notification) continue;
+            // Hidden again before anything else is sent.
+            QVERIFY(i + 1 < events.size());
+            QCOMPARE(events[i + 1].type, QAccessible::ObjectHide);
+            QCOMPARE(events[i + 1].object, events[i].object);
+            // A client reading a notification late, after later steps, still
+            // hears its own step, or finds it gone.
+            if (!events[i].object) continue;
             QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(events[i].object);
-            if (events[i].type != QAccessible::ObjectShow || shown->role() != QAccessible::Notification) continue;
+            QCOMPARE(shown->text(QAccessible::Name), events[i].text);
             // In a status bar, which a screen reader names instead of the
             // notification's role; neither takes room on the screen.
             QCOMPARE(shown->parent()->role(), QAccessible::StatusBar);
             QVERIFY(shown->parent()->state().invisible);
             QVERIFY(shown->rect().isEmpty());
-            // Hidden again before anything else is sent.
-            QVERIFY(i + 1 < events.size());
-            QCOMPARE(events[i + 1].type, QAccessible::ObjectHide);
-            QCOMPARE(events[i + 1].object, events[i].object);
             QVERIFY(shown->state().invisible);
         }
 #else
@@ -351,6 +368,26 @@ private slots:
         QCOMPARE(notificationsShown(), QStringList{});
 #endif
         checkTextsFollowTheDocument();
+    }
+
+    // New resets the palette while its question is still the active window;
+    // the button says the new palette when the window is active again, and
+    // nothing else says it besides.
+    void aResetByTheQuestionIsSaidByTheButtonAlone() {
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        control(ControlId::PaletteUpButton)->setFocus();
+        editor().controlEvent(ControlId::PaletteUpButton);
+        waitForTheStepNotice();
+        seenEvents().clear();
+        newPattern();
+        // As a window manager gives the window the keys again once the question is gone.
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        waitForTheStepNotice();
+        QCOMPARE(paletteNumber(), 1);
+        QCOMPARE(notificationsShown(), QStringList{});
+        QCOMPARE(lastTextSent(QAccessible::DescriptionChanged, ControlId::PaletteUpButton), QString("Palette 1 of 16"));
     }
 
     void stepsPastTheEndsAnnounceNothing() {

@@ -630,7 +630,7 @@ private slots:
         ModalAnswerer answerer({clickInMessageBox(static_cast<QMessageBox::StandardButton>(answer), seen)});
         QAction* action = menuAction(item == "About..." ? "Help" : "File", item);
         QVERIFY(action);
-        action->trigger();
+        chooseMenuItem(action);
 
         QCOMPARE(answerer.answered(), 1u);
         QCOMPARE(seen.title, title);
@@ -649,6 +649,48 @@ private slots:
         if (reset)
             QCOMPARE(std::count(editor().document().pattern.cells.begin(), editor().document().pattern.cells.end(), 15),
                      kCellCount);
+    }
+
+    // A question opens only once the menu is done with the choice and has
+    // closed: a screen reader hears the menu end, then the question, and
+    // nothing of the menu or the window in between.
+    void menuQuestionsOpenOnceTheMenuIsDone_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("New") << "File"
+                             << "New" << int(QMessageBox::No);
+        QTest::newRow("Close") << "File"
+                               << "Close" << int(QMessageBox::No);
+        QTest::newRow("About") << "Help"
+                               << "About..." << int(QMessageBox::Ok);
+    }
+    void menuQuestionsOpenOnceTheMenuIsDone() {
+        QFETCH(QString, menu);
+        QFETCH(QString, item);
+        QFETCH(int, answer);
+        QMenu* opened = nullptr;
+        for (QAction* title : window_->menuBar()->actions())
+            if (title->text() == menu) opened = title->menu();
+        QVERIFY(opened);
+        // The menu is done with the choice once it has handled the key that made it.
+        bool menuDone = false, menuDoneAtQuestion = false, menuShownAtQuestion = true;
+        SeenBox seen;
+        ModalAnswerer answerer({[&](QWidget* modal) {
+            menuDoneAtQuestion = menuDone;
+            menuShownAtQuestion = opened->isVisible() || QApplication::activePopupWidget();
+            clickInMessageBox(static_cast<QMessageBox::StandardButton>(answer), seen)(modal);
+        }});
+        opened->popup(window_->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        opened->setActiveAction(menuAction(menu, item));
+        QTest::keyClick(opened, Qt::Key_Return);
+        menuDone = true;
+        QTRY_COMPARE(answerer.answered(), 1u);
+        QVERIFY(menuDoneAtQuestion);
+        QVERIFY(!menuShownAtQuestion);
+        QVERIFY(seen.title.size() > 0 && !seen.title.startsWith("unexpected"));
+        QVERIFY(window_->isVisible());
     }
 
     void closeBoxEndsWithoutAQuestion() {
@@ -735,7 +777,7 @@ private slots:
         SeenDialog seen;
         {
             ModalAnswerer answerer({typeInFileDialog(dir.path(), 1, "picture", seen)});
-            menuAction("File", "Save")->trigger();
+            chooseMenuItem(menuAction("File", "Save"));
             QCOMPARE(answerer.answered(), 1u);
         }
         QCOMPARE(seen.title, QString("Choose file to save to"));
@@ -757,7 +799,7 @@ private slots:
         {
             ModalAnswerer answerer(
                 {typeInFileDialog(dir.path(), 1, "picture", seen), clickInMessageBox(QMessageBox::No, question)});
-            menuAction("File", "Save")->trigger();
+            chooseMenuItem(menuAction("File", "Save"));
             QCOMPARE(answerer.answered(), 2u);
         }
         QCOMPARE(question.title, QString("File already exists!"));
@@ -788,7 +830,7 @@ private slots:
                 detailView = modal->findChild<QTreeView*>("treeView") != nullptr;
                 static_cast<QDialog*>(modal)->reject();
             }});
-            menuAction("File", menuItem)->trigger();
+            chooseMenuItem(menuAction("File", menuItem));
             QCOMPARE(answerer.answered(), 1u);
         }
         QVERIFY(nameField);
@@ -806,7 +848,7 @@ private slots:
                 if (auto* dialog = qobject_cast<QFileDialog*>(modal)) places = dialog->sidebarUrls();
                 static_cast<QDialog*>(modal)->reject();
             }});
-            menuAction("File", "Save")->trigger();
+            chooseMenuItem(menuAction("File", "Save"));
             QCOMPARE(answerer.answered(), 1u);
         }
         for (const QStandardPaths::StandardLocation location :
@@ -839,7 +881,7 @@ private slots:
                     parts.pressReturn();
                 },
                 leftOpen)});
-            menuAction("File", "Save")->trigger();
+            chooseMenuItem(menuAction("File", "Save"));
             QCOMPARE(answerer.answered(), 1u);
         }
         QCOMPARE(nameAfterKey, QString("abc"));
@@ -878,7 +920,7 @@ private slots:
                     overflow = header->length() - tree->viewport()->width();
                 },
                 leftOpen)});
-            menuAction("File", "Save")->trigger();
+            chooseMenuItem(menuAction("File", "Save"));
             QCOMPARE(answerer.answered(), 1u);
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
@@ -950,7 +992,7 @@ private slots:
                     parts.pressReturn();
                 },
                 leftOpen)});
-            menuAction("File", "Save")->trigger();
+            chooseMenuItem(menuAction("File", "Save"));
             QCOMPARE(answerer.answered(), 1u);
         }
         QVERIFY(!leftOpen);
@@ -1019,7 +1061,7 @@ private slots:
                 leftOpen)});
             QAction* action = menuAction("File", menuItem);
             QVERIFY(action);
-            action->trigger();
+            chooseMenuItem(action);
             QCOMPARE(answerer.answered(), 1u);
         }
         QVERIFY(stayedOpen);
@@ -1055,8 +1097,8 @@ private slots:
         {
             ModalAnswerer answerer({typeInFileDialog(firstDir.path(), -1, "picture.qmpattern", firstSeen),
                                     typeInFileDialog(secondDir.path(), -1, "picture.qmpattern", secondSeen)});
-            menuAction("File", first)->trigger();
-            menuAction("File", second)->trigger();
+            chooseMenuItem(menuAction("File", first));
+            chooseMenuItem(menuAction("File", second));
             QCOMPARE(answerer.answered(), 2u);
         }
 #ifdef Q_OS_WIN
@@ -1087,8 +1129,8 @@ private slots:
                      firstLeftOpen),
                  inFileDialog([&](FileDialogParts& parts) { opened = parts.dialog->directory().absolutePath(); },
                               secondLeftOpen)});
-            menuAction("File", "Save")->trigger();
-            menuAction("File", "Load")->trigger();
+            chooseMenuItem(menuAction("File", "Save"));
+            chooseMenuItem(menuAction("File", "Load"));
             QCOMPARE(answerer.answered(), 2u);
         }
         QVERIFY(!firstLeftOpen);
@@ -1120,7 +1162,7 @@ private slots:
                     parts.pressReturn();
                 },
                 leftOpen)});
-            menuAction("File", "Load")->trigger();
+            chooseMenuItem(menuAction("File", "Load"));
             QCOMPARE(answerer.answered(), 1u);
         }
         QCOMPARE(listedFirst, QStringList{"other.qmpattern"});
@@ -1146,7 +1188,7 @@ private slots:
         SeenDialog seen;
         {
             ModalAnswerer answerer({typeInFileDialog(dir.path(), -1, "saved.qmpattern", seen)});
-            menuAction("File", "Load")->trigger();
+            chooseMenuItem(menuAction("File", "Load"));
             QCOMPARE(answerer.answered(), 1u);
         }
         QCOMPARE(seen.title, QString("Choose file to open"));
@@ -1165,7 +1207,7 @@ private slots:
         {
             ModalAnswerer answerer({typeInFileDialog(dir.path(), -1, "empty.qmpattern", seen),
                                     clickInMessageBox(QMessageBox::Ok, message)});
-            menuAction("File", "Load")->trigger();
+            chooseMenuItem(menuAction("File", "Load"));
             QCOMPARE(answerer.answered(), 2u);
         }
         QCOMPARE(message.title, QString("Loading failed"));

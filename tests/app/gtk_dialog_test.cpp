@@ -196,7 +196,7 @@ private slots:
              }});
         QAction* save = menuAction(window, "File", "Save");
         QVERIFY(save);
-        save->trigger();
+        chooseMenuItem(save);
 
         QCOMPARE(steps.shown(), 2u);
         QCOMPARE(types, (QStringList{"Quillmere Pattern", "Portable Network Graphic", "All files"}));
