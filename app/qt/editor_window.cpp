@@ -204,7 +204,7 @@ QWidget* EditorWindow::createControl(ControlId id, QWidget* client) {
         case ControlId::PaletteDownButton:
         case ControlId::PaletteUpButton: {
             auto* button = createButton(id == ControlId::PaletteDownButton ? "<" : ">", client);
-            connect(button, &QPushButton::clicked, this, [this, id] { editor_.controlEvent(id); });
+            connect(button, &QPushButton::clicked, this, [this, id] { pressPaletteButton(id); });
             return button;
         }
     }
@@ -290,13 +290,18 @@ void EditorWindow::setPaletteNumberText(const std::string& text) {
     paletteNumberView_->showNumber(fromUtf8(text));
     for (const ControlId id : {ControlId::SheetView, ControlId::PaletteDownButton, ControlId::PaletteUpButton})
         announce(id, QAccessible::DescriptionChanged);
+}
+
+void EditorWindow::pressPaletteButton(ControlId id) {
 #ifdef QPM_STEP_NOTICE
+    const int before = editor_.document().pattern.paletteNumber;
+    editor_.controlEvent(id);
     // A screen reader speaks a changed description of the control in focus,
-    // which this bridge cannot carry (step_notice.h). No client, nothing to say.
-    // While another window is active (a question that reset the palette is
-    // still closing) nothing is said either: the button is read with its
-    // new description when the window is active again.
-    if (!QAccessible::isActive() || !isActiveWindow()) return;
+    // which this bridge cannot carry (step_notice.h). No client, nothing to
+    // say. Only a step made here needs saying: any other change of palette
+    // (New, Load) comes with the window active again, which has the focused
+    // button read whole.
+    if (!QAccessible::isActive() || editor_.document().pattern.paletteNumber == before) return;
     if (QWidget* focus = focusWidget();
         focus == control(ControlId::PaletteDownButton) || focus == control(ControlId::PaletteUpButton)) {
         // Made on the first step a client hears, beside the client area,
@@ -304,6 +309,8 @@ void EditorWindow::setPaletteNumberText(const std::string& text) {
         if (!stepNotice_) stepNotice_ = new StepNotice(this);
         stepNotice_->say(accessibleText(focus, QAccessible::Description));
     }
+#else
+    editor_.controlEvent(id);
 #endif
 }
 

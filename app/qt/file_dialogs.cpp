@@ -1,6 +1,8 @@
 #include "file_dialogs.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -131,6 +133,7 @@ protected:
     }
 
     void accept() override {
+        closeCompletionList();
         const QString quoted = quotedName();
         const QStringList files = quoted.isEmpty() ? selectedFiles() : QStringList{quoted};
         const QFileInfo chosen(files.value(0));
@@ -163,6 +166,20 @@ protected:
     }
 
 private:
+    // Return in the name field reaches the field before its completion list,
+    // which would close only after the dialog. Qt before 6.5 ignores the
+    // window system giving the keys back to the main window while a list like
+    // it is open, and does not look again when it closes: the main window
+    // stays inactive for Qt, and a screen reader hears nothing of it (not even
+    // where it is) until another window has been opened and closed. Closed
+    // first, the list is gone by the time the dialog is.
+    void closeCompletionList() {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+        if (auto* nameEdit = findChild<QLineEdit*>("fileNameEdit"); nameEdit && nameEdit->completer())
+            nameEdit->completer()->popup()->hide();
+#endif
+    }
+
     // Qt's own dialog reads a name with double quotes as a list of names. The
     // name field's text is the one name the user chose: the path of that
     // name, or empty where the name holds no quote or there is no name field.

@@ -22,8 +22,8 @@ void StepNotice::say(const QString& text) {
 }
 
 void StepNotice::announce() {
-    // Another window took the keys meanwhile: the step is read with the
-    // button when the window has them again.
+    // Another window took the keys meanwhile (a question, the menu): the
+    // step is read with the button when the window has them again.
     if (!window()->isActiveWindow()) return;
     // The one before has been read by now, or a newer text stands for it.
     if (notification_) notification_->deleteLater();

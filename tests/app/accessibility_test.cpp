@@ -8,6 +8,10 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -132,6 +136,8 @@ private:
     QString lastNumberSent() { return lastTextSent(QAccessible::NameChanged, ControlId::PaletteNumberView); }
 
     void clickButton(ControlId id) { QTest::mouseClick(control(id), Qt::LeftButton); }
+    // Presses ">" wherever the focus is, as its accessible action does.
+    void pressUp() { static_cast<QPushButton*>(control(ControlId::PaletteUpButton))->click(); }
     void trigger(const QString& menu, const QString& item) {
         if (QAction* action = menuAction(*window_, menu, item)) return chooseMenuItem(action);
         QFAIL(qPrintable("no menu item " + menu + " > " + item));
@@ -336,9 +342,9 @@ private slots:
         } else {
             control(focus)->setFocus();
         }
-        for (int step = 0; step < 3; ++step) editor().controlEvent(ControlId::PaletteUpButton);
+        for (int step = 0; step < 3; ++step) pressUp();
         waitForTheStepNotice();
-        editor().controlEvent(ControlId::PaletteUpButton);
+        pressUp();
         waitForTheStepNotice();
         QCOMPARE(paletteNumber(), 5);
 #ifdef QPM_STEP_NOTICE
@@ -377,7 +383,7 @@ private slots:
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
         control(ControlId::PaletteUpButton)->setFocus();
-        editor().controlEvent(ControlId::PaletteUpButton);
+        pressUp();
         waitForTheStepNotice();
         seenEvents().clear();
         newPattern();
@@ -464,6 +470,62 @@ private slots:
         QCOMPARE(text(ControlId::SheetView, QAccessible::Description), QString("32 x 32 pattern in palette 1"));
         QCOMPARE(text(ControlId::LeftSwatchView, QAccessible::Description), QString("Colour 14, #000021"));
         checkTextsFollowTheDocument();
+    }
+
+    // Return in the name field goes to the field before its completion list,
+    // which is still open as the dialog closes. The window is the active one
+    // again afterwards, and its focused button is announced, after each of
+    // two Loads in a row.
+    void theWindowIsActiveAgainAfterEachLoadFromTheCompletionList() {
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        for (const int palette : {7, 11}) {
+            Pattern pattern;
+            pattern.paletteNumber = palette;
+            QVERIFY(writePatternFile(pattern, directory.filePath(QString("palette%1.qmpattern").arg(palette)).toStdString())
+                        .ok());
+        }
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QWidget* up = control(ControlId::PaletteUpButton);
+        up->setFocus();
+        for (const int palette : {7, 11}) {
+            bool listShown = false;
+            ModalAnswerer answerer({[&](QWidget* modal) {
+                auto* nameEdit = modal->findChild<QLineEdit*>("fileNameEdit");
+                if (!nameEdit || !nameEdit->completer()) {
+                    modal->close();
+                    return;
+                }
+                static_cast<QFileDialog*>(modal)->setDirectory(directory.path());
+                nameEdit->setFocus();
+                nameEdit->setText(directory.filePath(QString("palette%1.qmpattern").arg(palette)));
+                // The list opens for a typed name that files begin with, once the folder is read.
+                QCompleter* completer = nameEdit->completer();
+                QWidget* list = completer->popup();
+                listShown = QTest::qWaitFor([&] {
+                    completer->setCompletionPrefix(nameEdit->text());
+                    completer->complete();
+                    return list->isVisible();
+                });
+                QTest::keyClick(list, Qt::Key_Return);
+                // As a window manager gives the window the keys again at once.
+                window_->activateWindow();
+                QCoreApplication::processEvents();
+            }});
+            seenEvents().clear();
+            trigger("File", "Load");
+            QCOMPARE(answerer.answered(), std::size_t{1});
+            QVERIFY(listShown);
+            QCOMPARE(paletteNumber(), palette);
+            QVERIFY(!QApplication::activePopupWidget());
+            QTRY_VERIFY(window_->isActiveWindow());
+            QCOMPARE(QApplication::focusWidget(), up);
+            QTRY_VERIFY(eventCount(QAccessible::Focus, ControlId::PaletteUpButton) >= 1);
+            // The button is read with the new palette; nothing says it besides.
+            waitForTheStepNotice();
+            QCOMPARE(notificationsShown(), QStringList{});
+        }
     }
 
     void loadAnnouncesTheLoadedPalette() {
