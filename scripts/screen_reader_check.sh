@@ -33,10 +33,13 @@ if [ -z "${QPM_SCREEN_READER_SESSION:-}" ]; then
     openbox x11-utils xdotool util-linux procps
   # PID 1 of the namespace is the check itself: when it ends, whatever is
   # left inside is ended with it. Without root, a user namespace gives the
-  # right to make one.
+  # right to make one. The namespace's own /proc, which is what Orca looks
+  # for other Orcas in, is mounted over a private copy of /proc: a chroot's
+  # root is no mount point whose propagation unshare could change.
   user_namespace=()
   [ "$(id -u)" -eq 0 ] || user_namespace=(--user --map-root-user)
-  QPM_SCREEN_READER_SESSION=1 exec unshare "${user_namespace[@]}" --pid --fork --mount-proc --kill-child -- \
+  QPM_SCREEN_READER_SESSION=1 exec unshare "${user_namespace[@]}" --pid --fork --mount --propagation unchanged \
+    --kill-child -- /bin/bash -c 'mount --make-rprivate /proc && mount -t proc proc /proc && exec "$@"' _ \
     /bin/bash "${BASH_SOURCE[0]}" "$EDITOR_BINARY"
 fi
 

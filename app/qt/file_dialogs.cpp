@@ -19,6 +19,7 @@
 
 #include "dialog_settings.h"
 #include "name_icon_provider.h"
+#include "step_notice.h"
 #include "text_ops.h"
 
 namespace {
@@ -191,12 +192,22 @@ private:
 
     // Alt+T reaches the type list, as in Windows' own dialog ("Save as
     // &type:"). Qt's label has neither a key nor a buddy, so Alt+T typed a
-    // "t" into the name. Qt's label text, with the key.
+    // "t" into the name. Qt's label text, with the key. Screen readers read
+    // the label as the list's; its name is the text without the key's "&",
+    // which a label's text would otherwise hand them as it is.
     void giveTheTypeListAKey() {
         setLabelText(FileType, QStringLiteral("Files of &type:"));
         auto* label = findChild<QLabel*>("fileTypeLabel");
         auto* types = findChild<QComboBox*>("fileTypeCombo");
-        if (label && types) label->setBuddy(types);
+        if (!label || !types) return;
+        label->setBuddy(types);
+        label->setAccessibleName(QStringLiteral("Files of type:"));
+#ifdef QPM_STEP_NOTICE
+        typeNotice_ = new StepNotice(this);
+        connect(types, &QComboBox::currentIndexChanged, this, [this, types] {
+            if (types->hasFocus()) typeNotice_->say(types->currentText());
+        });
+#endif
     }
 
     // Qt sizes the detail view's columns from sample texts ("mp3Folder", an
@@ -245,6 +256,15 @@ private:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == typeList_ && startsTypeChoice(event->type())) nameBeforeTypeChoice_ = nameEdit_->text();
+#ifdef QPM_STEP_NOTICE
+        // Qt 6.4's bridge gives a screen reader no way to the list's entry
+        // (Orca 43 reads a combo box's entry from its selected item, and
+        // this bridge has no selection): a label makes it say only "Files of
+        // type: combo box", and a new entry goes unheard. The notice says the
+        // entry as the list gets the focus and whenever it changes there.
+        if (watched == typeList_ && event->type() == QEvent::FocusIn && typeNotice_)
+            typeNotice_->say(typeList_->currentText());
+#endif
         return QFileDialog::eventFilter(watched, event);
     }
 
@@ -293,6 +313,9 @@ private:
     QString nameBeforeTypeChoice_;
     QSize widenedTo_;  // the size the dialog was last widened to
     QMetaObject::Connection columnsFit_;
+#ifdef QPM_STEP_NOTICE
+    StepNotice* typeNotice_ = nullptr;
+#endif
 };
 }  // namespace
 

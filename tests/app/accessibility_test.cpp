@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QComboBox>
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileDialog>
@@ -470,6 +471,41 @@ private slots:
         QCOMPARE(text(ControlId::SheetView, QAccessible::Description), QString("32 x 32 pattern in palette 1"));
         QCOMPARE(text(ControlId::LeftSwatchView, QAccessible::Description), QString("Colour 14, #000021"));
         checkTextsFollowTheDocument();
+    }
+
+    // The dialogs' type list is read with its label, named without the
+    // "&" of its key, and with its entry, once; a new entry is heard as it
+    // is picked. Qt 6.4's bridge carries no entry of a list: there the notice
+    // says it as the list gets the focus and when it changes.
+    void theTypeListIsReadWithItsLabelAndItsEntry() {
+        QString labelName;
+        QStringList said;
+        ModalAnswerer answerer({[&](QWidget* modal) {
+            auto* types = modal->findChild<QComboBox*>("fileTypeCombo");
+            if (!types) {
+                modal->close();
+                return;
+            }
+            modal->windowHandle()->requestActivate();
+            static_cast<void>(QTest::qWaitFor([&] { return QApplication::activeWindow() == modal; }));
+            const auto labels = accessibleOf(types)->relations(QAccessible::Label);
+            if (labels.size() == 1) labelName = labels.first().first->text(QAccessible::Name);
+            seenEvents().clear();
+            QTest::keyClick(modal->focusWidget(), Qt::Key_T, Qt::AltModifier);
+            waitForTheStepNotice();
+            QTest::keyClick(types, Qt::Key_Down);
+            waitForTheStepNotice();
+            said = notificationsShown();
+            static_cast<QDialog*>(modal)->reject();
+        }});
+        trigger("File", "Save");
+        QCOMPARE(answerer.answered(), std::size_t{1});
+        QCOMPARE(labelName, QString("Files of type:"));
+#ifdef QPM_STEP_NOTICE
+        QCOMPARE(said, (QStringList{"Quillmere Pattern", "Portable Network Graphic"}));
+#else
+        QCOMPARE(said, QStringList{});
+#endif
     }
 
     // Return in the name field goes to the field before its completion list,
