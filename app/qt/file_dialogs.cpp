@@ -96,7 +96,7 @@ public:
         if (const QString start = folder.isEmpty() ? startFolder() : folder; !start.isEmpty()) setDirectory(start);
         setNameFilters(filters);
         if (filterIndex >= 0 && filterIndex < filters.size()) selectNameFilter(filters[filterIndex]);
-        selectFile(fromUtf8(initialName));
+        selectFile(startName(fromUtf8(initialName)));
         setSidebarUrls(withUsualPlaces(sidebarUrls()));
         giveTheTypeListAKey();
         aside.end();
@@ -167,6 +167,18 @@ protected:
     }
 
 private:
+    // The name the dialog opens with. Qt's own dialog has the whole of it
+    // selected, so a typed name replaces it; GTK's chooser selects only the
+    // part before the extension, so typed over "*.qmpattern" a name kept
+    // ".qmpattern" whatever type was picked then. A platform dialog (Qt's own
+    // has its name field from the start) opens with "*" in place of a
+    // wildcard name: it has no extension to keep, and the type list filters
+    // the listing there, not the name.
+    QString startName(const QString& initialName) const {
+        const bool platformDialog = !findChild<QLineEdit*>("fileNameEdit");
+        return platformDialog && holdsWildcard(initialName) ? QStringLiteral("*") : initialName;
+    }
+
     // Return in the name field reaches the field before its completion list,
     // which would close only after the dialog. Qt before 6.5 ignores the
     // window system giving the keys back to the main window while a list like
