@@ -11,7 +11,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QScreen>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QString>
 #include <QTreeView>
@@ -129,6 +131,7 @@ protected:
         QFileDialog::showEvent(event);
         if (!typeList_) {
             keepNameOnTypeChange();
+            fitSidebarToItsNames();
             fitColumnsToTheirTexts();
         }
     }
@@ -220,6 +223,21 @@ private:
             if (types->hasFocus()) typeNotice_->say(types->currentText());
         });
 #endif
+    }
+
+    // Qt's splitter gives the sidebar a fixed share of the dialog, which cut
+    // the places' names ("Docu…"). The sidebar is widened to its widest name,
+    // at the listing's cost; the columns' fitting widens the dialog after it.
+    void fitSidebarToItsNames() {
+        auto* sidebar = findChild<QListView*>("sidebar");
+        auto* splitter = findChild<QSplitter*>("splitter");
+        if (!sidebar || !splitter || splitter->count() < 2) return;
+        QList<int> sizes = splitter->sizes();
+        const int wanted = sidebar->sizeHintForColumn(0) + sidebar->width() - sidebar->viewport()->width();
+        if (sizes[0] >= wanted) return;
+        sizes[1] -= wanted - sizes[0];
+        sizes[0] = wanted;
+        splitter->setSizes(sizes);
     }
 
     // Qt sizes the detail view's columns from sample texts ("mp3Folder", an

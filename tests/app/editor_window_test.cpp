@@ -342,6 +342,23 @@ private slots:
         QCOMPARE(window.frameGeometry().topLeft(), QPoint(10, 10));
     }
 
+    // Only the first expose centres: a window the user moved stays there
+    // through a minimise and a restore, which expose it again.
+    void aMinimiseAndRestoreKeepsWhereTheUserMovedTheWindow() {
+        EditorWindow window;
+        window.showCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);  // the first expose's centring
+        window.move(40, 60);
+        QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(40, 60));
+        window.showMinimized();
+        QTRY_VERIFY(window.isMinimized() || !window.windowHandle()->isExposed());
+        window.showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        QCOMPARE(window.frameGeometry().topLeft(), QPoint(40, 60));
+    }
+
     void controlsLieAtTheirClientPositions_data() {
         QTest::addColumn<ControlId>("id");
         QTest::addColumn<QRect>("rect");
@@ -840,12 +857,21 @@ private slots:
         QVERIFY(detailView);
     }
 
-    // The sidebar holds the places users save to, on every system.
+    // The sidebar holds the places users save to, on every system,
+    // and shows their names whole.
     void fileDialogsListTheUsualPlaces() {
         QList<QUrl> places;
+        QStringList cut;
+        int shown = 0;
         {
             ModalAnswerer answerer({[&](QWidget* modal) {
                 if (auto* dialog = qobject_cast<QFileDialog*>(modal)) places = dialog->sidebarUrls();
+                if (auto* sidebar = modal->findChild<QListView*>("sidebar"))
+                    for (int row = 0; row < sidebar->model()->rowCount(); ++row, ++shown) {
+                        const QModelIndex index = sidebar->model()->index(row, 0);
+                        if (sidebar->sizeHintForIndex(index).width() > sidebar->viewport()->width())
+                            cut << index.data().toString();
+                    }
                 static_cast<QDialog*>(modal)->reject();
             }});
             chooseMenuItem(menuAction("File", "Save"));
@@ -857,6 +883,8 @@ private slots:
             const QUrl place = QUrl::fromLocalFile(QStandardPaths::writableLocation(location));
             QVERIFY2(places.contains(place), qPrintable(place.toString()));
         }
+        QVERIFY(shown >= 2);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
     }
 
     // Alt+T, the type list's key in Windows' own dialog, moves there and
@@ -895,9 +923,10 @@ private slots:
     void fileDialogColumnsShowTheirWholeTexts() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
+        // "1023 bytes" is the widest size the listing writes.
         for (const char* name : {"picture.qmpattern", "picture.png"}) {
             QFile file(dir.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(1023, 'x')) == 1023);
         }
         QStringList cut;
         int overflow = 0;
@@ -925,6 +954,43 @@ private slots:
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
         QVERIFY2(overflow <= 0, qPrintable(QString::number(overflow)));
+    }
+
+    // Once the user has sized the dialog, listing another folder leaves its
+    // size alone, though the columns would want more room.
+    void aNarrowedDialogKeepsItsWidthInAnotherFolder() {
+        QTemporaryDir first, second;
+        QVERIFY(first.isValid() && second.isValid());
+        for (const QString& folder : {first.path(), second.path()}) {
+            QFile file(QDir(folder).filePath("picture.qmpattern"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(1023, 'x')) == 1023);
+        }
+        int widened = 0, narrowed = 0, afterAnotherFolder = 0;
+        {
+            bool leftOpen = false;
+            ModalAnswerer answerer({inFileDialog(
+                [&](FileDialogParts& parts) {
+                    auto* model = parts.dialog->findChild<QFileSystemModel*>();
+                    const auto listFolder = [&](const QString& folder) {
+                        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+                        parts.dialog->setDirectory(folder);
+                        static_cast<void>(loaded.wait(5000));
+                        QTest::qWait(50);  // the dialog's own handler runs after the spy's
+                    };
+                    parts.dialog->setViewMode(QFileDialog::Detail);
+                    listFolder(first.path());
+                    widened = parts.dialog->width();
+                    parts.dialog->resize(widened - 150, parts.dialog->height());
+                    narrowed = parts.dialog->width();
+                    listFolder(second.path());
+                    afterAnotherFolder = parts.dialog->width();
+                },
+                leftOpen)});
+            chooseMenuItem(menuAction("File", "Save"));
+            QCOMPARE(answerer.answered(), 1u);
+        }
+        QVERIFY(narrowed < widened);
+        QCOMPARE(afterAnotherFolder, narrowed);
     }
 
     // The type list filters the listing only: typing the name first and then
