@@ -91,6 +91,23 @@ void pickType(GtkWidget* chooser, int entry) {
     g_slist_free(filters);
 }
 
+// The chooser's type list: the combo box among its descendants.
+GtkComboBox* typeList(GtkWidget* widget) {
+    if (GTK_IS_COMBO_BOX(widget)) return GTK_COMBO_BOX(widget);
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GtkComboBox* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* child = children; child && !found; child = child->next)
+        found = typeList(static_cast<GtkWidget*>(child->data));
+    g_list_free(children);
+    return found;
+}
+
+// Picks the entry in the chooser's type list itself, as a click there does.
+void pickTypeInList(GtkWidget* chooser, int entry) {
+    if (GtkComboBox* list = typeList(chooser)) gtk_combo_box_set_active(list, entry);
+}
+
 QString currentTypeName(GtkWidget* chooser) {
     GtkFileFilter* filter = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser));
     return filter ? QString::fromUtf8(gtk_file_filter_get_name(filter)).trimmed() : QString();
@@ -113,14 +130,40 @@ QStringList listedNames(GtkWidget* chooser, const QString& directory) {
     return names;
 }
 
-// Puts the name into the chooser's name field and presses Return there
-// with an X key event, as a user does. (Typed key by key, the name would
-// open GTK's completion list, which takes the Return.)
-void saveAs(GtkWidget* chooser, const QString& name) {
+// Puts the name into the chooser's name field. (Typed key by key, the name
+// would open GTK's completion list, which takes the Return.)
+void typeName(GtkWidget* chooser, const QString& name) {
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.toUtf8().constData());
+}
+
+QString currentName(GtkWidget* chooser) {
+    gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser));
+    const QString current = QString::fromUtf8(name);
+    g_free(name);
+    return current;
+}
+
+// Types the name key by key into the name field as it is when the chooser
+// opens, with its text selected as GTK selects it, as a user does: in a
+// folder where no name begins with it, so that no completion list opens.
+void typeNameByKeys(GtkWidget* chooser, const QString& name) {
+    const QString title = QString::fromUtf8(gtk_window_get_title(GTK_WINDOW(chooser)));
+    // The keys wait in the X connection until GTK's loop takes them.
+    QProcess::execute("xdotool", {"search", "--sync", "--onlyvisible", "--name", title, "windowfocus", "--sync",
+                                  "type", "--delay", "20", name});
+    static_cast<void>(QTest::qWaitFor([&] { return currentName(chooser).contains(name); }));
+}
+
+// Presses Return in the chooser with an X key event, as a user does.
+void pressReturn(GtkWidget* chooser) {
     const QString title = QString::fromUtf8(gtk_window_get_title(GTK_WINDOW(chooser)));
     QProcess::startDetached(
         "xdotool", {"search", "--sync", "--onlyvisible", "--name", title, "windowfocus", "--sync", "key", "Return"});
+}
+
+void saveAs(GtkWidget* chooser, const QString& name) {
+    typeName(chooser, name);
+    pressReturn(chooser);
 }
 
 // Runs one step for each showing of the chooser, in order, each once the
@@ -202,7 +245,7 @@ private slots:
             }});
             QAction* save = menuAction(window, "File", "Save");
             QVERIFY(save);
-            save->trigger();
+            chooseMenuItem(save);
             QCOMPARE(steps.shown(), 1u);
         }
         QVERIFY(QFile::exists(saved));
@@ -217,7 +260,7 @@ private slots:
             }});
             QAction* load = menuAction(window, "File", "Load");
             QVERIFY(load);
-            load->trigger();
+            chooseMenuItem(load);
             QCOMPARE(steps.shown(), 1u);
         }
         QCOMPARE(int(cellAt(editor.document().pattern, 0, 0)), painted);
@@ -229,6 +272,73 @@ private slots:
         // The desktop's list of recent files is GTK's: it may gain the saved
         // file, but the other programs' entries stay.
         QVERIFY(recentFilesIn(home_).contains("letter.txt"));
+    }
+
+    // The type list filters the listing only: a name typed before the type
+    // is picked writes what it does typed after, and what Qt's own dialog
+    // writes for the same name and type (editor_window_test). The name is
+    // typed over what the name field holds as the chooser opens.
+    void saveWritesTheSameFileInEitherOrder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("typedFirst");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("patternFile");
+        const struct {
+            const char* name;
+            int entry;
+            const char* written;
+            bool patternFile;
+        } cases[] = {
+            {"pat3", 1, "pat3.png", false},
+            {"pic2.qmpattern", 0, "pic2.qmpattern", true},
+            {"pic2.qmpattern", 1, "pic2.qmpattern", true},
+            {"pic2.qmpattern", 2, "pic2.qmpattern", true},
+            {"picture", 0, "picture.qmpattern", true},
+            {"picture", 2, "picture", false},
+            {"picture.png", 0, "picture.png", false},
+            {"picture.png", 2, "picture.png", false},
+            {"summer \"beach\" final", 1, "summer \"beach\" final.png", false},
+        };
+        const char* const labels[] = {"Quillmere Pattern", "Portable Network Graphic", "All files"};
+        for (const auto& c : cases)
+            for (const bool typedFirst : {true, false})
+                QTest::addRow("%s, %s, %s", c.name, labels[c.entry], typedFirst ? "typed first" : "type first")
+                    << QString(c.name) << c.entry << typedFirst << QString(c.written) << c.patternFile;
+    }
+    void saveWritesTheSameFileInEitherOrder() {
+        QFETCH(QString, name);
+        QFETCH(int, entry);
+        QFETCH(bool, typedFirst);
+        QFETCH(QString, written);
+        QFETCH(bool, patternFile);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        EditorWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString nameBeforeAccepting;
+        ChooserSteps steps({[&](GtkWidget* chooser) {
+            gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), dir.path().toUtf8().constData());
+            if (typedFirst) typeNameByKeys(chooser, name);
+            pickTypeInList(chooser, entry);
+            if (!typedFirst) typeNameByKeys(chooser, name);
+            nameBeforeAccepting = currentName(chooser);
+            // As Return in the name field does; a key press there would go to
+            // GTK's completion list first.
+            QVERIFY(gtk_window_activate_default(GTK_WINDOW(chooser)));
+        }});
+        QAction* save = menuAction(window, "File", "Save");
+        QVERIFY(save);
+        chooseMenuItem(save);
+        QCOMPARE(steps.shown(), 1u);
+        QCOMPARE(nameBeforeAccepting, name);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+        const QByteArray bytes = fileBytes(dir.filePath(written));
+        if (patternFile)
+            QCOMPARE(bytes.size(), 1025);
+        else
+            QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
     }
 
     // A wildcard closes GTK's chooser, which is shown again: with the
@@ -298,7 +408,7 @@ private slots:
              }});
         QAction* save = menuAction(window, "File", "Save");
         QVERIFY(save);
-        save->trigger();
+        chooseMenuItem(save);
 
         QCOMPARE(steps.shown(), 2u);
         QCOMPARE(types, (QStringList{"Quillmere Pattern", "Portable Network Graphic", "All files"}));
