@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "editor_window.h"
 #include "chooser_settings.h"
+#include "editor_window.h"
 #include "process_signals.h"
 
 namespace {

@@ -11,7 +11,6 @@ constexpr Rgb kWhite = 0xFFFFFF;
 
 bool validSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
 
-
 // Rows are written four pixels at a time, the last four overlapping those
 // before them where the width is no multiple of four: cells are 7 pixels
 // wide, and a store per pixel or a library call per row cost several times as much.
@@ -43,7 +42,6 @@ RgbRows rgbRows(const Picture& picture) {
     }
     return rows;
 }
-
 
 // Inline: every cell drawn looks its picture up twice.
 // Attached bytes count only while the slot is empty: whatever fills it

@@ -97,8 +97,8 @@ std::size_t writeAll(HANDLE file, const std::string& bytes, DWORD& error) {
 // A file with other names: written itself, so that every name keeps it. Its
 // room is taken first, so a full disk shows before an old byte is changed.
 Outcome writeInPlace(const std::wstring& path, const Existing& found, const std::string& bytes) {
-    const Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr));
+    const Handle file(
+        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file.valid()) return lastFailure();
     BY_HANDLE_FILE_INFORMATION now{};
     if (!GetFileInformationByHandle(file.get(), &now)) return lastFailure();
@@ -112,8 +112,7 @@ Outcome writeInPlace(const std::wstring& path, const Existing& found, const std:
         if (grows && moveTo(file.get(), static_cast<std::uint64_t>(oldSize.QuadPart))) SetEndOfFile(file.get());
         return windowsFailure(error);
     }
-    if (error == 0 && (!moveTo(file.get(), bytes.size()) || !SetEndOfFile(file.get()) ||
-                       !FlushFileBuffers(file.get())))
+    if (error == 0 && (!moveTo(file.get(), bytes.size()) || !SetEndOfFile(file.get()) || !FlushFileBuffers(file.get())))
         error = GetLastError();
     if (error == 0) return Outcome::success();
     return Outcome::failure(windowsFailure(error).reason() + kMayBeDamaged);
@@ -127,7 +126,7 @@ Handle createBeside(const std::wstring& path, const Existing& found, std::wstrin
     const std::wstring folder = cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
     const DWORD attributes =
         found.exists ? found.info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)
+                                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)
                      : 0;
     const DWORD seed = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
     for (DWORD attempt = 0; attempt < 100; ++attempt) {
@@ -183,7 +182,7 @@ Outcome replace(const std::wstring& path, const Existing& found, const std::stri
         if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 && MoveFileExW(temporary.c_str(), path.c_str(), 0))
             return Outcome::success();
         written = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Outcome::failure(kChanged)
-                                                                               : windowsFailure(error);
+                                                                              : windowsFailure(error);
     }
     DeleteFileW(temporary.c_str());
     return written;

@@ -43,7 +43,8 @@ Outcome readFileStart(const std::string& path, std::size_t most, std::string& by
     const std::string self = "/proc/self/fd/" + std::to_string(reached.get());
     Descriptor fd(open(self.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     // No /proc: the name once more, and the file checked once open.
-    if (!fd.valid() && errno == ENOENT) fd = Descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid() && errno == ENOENT)
+        fd = Descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat opened {};
     if (!fd.valid() || fstat(fd.get(), &opened) != 0) return systemFailure(errno);
     if (!sameFile(opened, info)) return Outcome::failure(kNotARegularFile);

@@ -43,7 +43,8 @@ NewFile::~NewFile() {
 
 bool NewFile::removeLeftover(const std::string& name) {
     const Descriptor fd(openat(directory_, name.c_str(), O_RDONLY | kOpenFlags));
-    struct stat info {}, now {};
+    struct stat info {
+    }, now{};
     // Only the saver's own regular file, which no save holds, and which is
     // still the one at the name.
     return fd.valid() && fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&

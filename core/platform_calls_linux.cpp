@@ -5,8 +5,8 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 

@@ -13,7 +13,7 @@ struct SaveTarget::Found {
     Descriptor directory;  // O_PATH
     std::string name;
     bool exists = false;
-    struct stat info {};      // the file's, when it exists
+    struct stat info {};       // the file's, when it exists
     bool folderFixed = false;  // no name in the folder may be removed or renamed
 };
 

@@ -25,9 +25,9 @@ const Reason kReasons[] = {
     {{ERROR_ACCESS_DENIED}, "Permission denied."},
     {{ERROR_WRITE_PROTECT}, "The disk is write-protected."},
     {{ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL}, "The disk is full."},
-    {{ERROR_BAD_NETPATH, ERROR_BAD_NET_NAME, ERROR_NETNAME_DELETED, ERROR_NETWORK_UNREACHABLE,
-      ERROR_HOST_UNREACHABLE, ERROR_UNEXP_NET_ERR, ERROR_BAD_NET_RESP, ERROR_REM_NOT_LIST, ERROR_DEV_NOT_EXIST,
-      ERROR_NO_NET_OR_BAD_PATH, ERROR_NETWORK_ACCESS_DENIED},
+    {{ERROR_BAD_NETPATH, ERROR_BAD_NET_NAME, ERROR_NETNAME_DELETED, ERROR_NETWORK_UNREACHABLE, ERROR_HOST_UNREACHABLE,
+      ERROR_UNEXP_NET_ERR, ERROR_BAD_NET_RESP, ERROR_REM_NOT_LIST, ERROR_DEV_NOT_EXIST, ERROR_NO_NET_OR_BAD_PATH,
+      ERROR_NETWORK_ACCESS_DENIED},
      "The network location cannot be reached."},
     {{ERROR_NOT_ENOUGH_MEMORY, ERROR_OUTOFMEMORY}, "There is not enough memory."},
     {{ERROR_CANT_RESOLVE_FILENAME}, "The name leads through too many links."},
@@ -39,10 +39,9 @@ const Reason kReasons[] = {
 // Windows' own text for the rest, in its words as a user reads them.
 std::string systemText(DWORD error) {
     wchar_t* text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&text),
-                       0, nullptr);
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&text), 0, nullptr);
     std::string utf8;
     if (length > 0) {
         const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
@@ -57,8 +56,7 @@ std::string systemText(DWORD error) {
 bool isDeviceName(std::wstring base) {
     while (!base.empty() && base.back() == L' ') base.pop_back();
     for (wchar_t& c : base) c = static_cast<wchar_t>(std::towupper(c));
-    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" ||
-        base == L"CONOUT$")
+    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" || base == L"CONOUT$")
         return true;
     // COM0..9 and LPT0..9, and the superscript digits Windows also takes.
     const std::wstring digits = L"0123456789\u00B9\u00B2\u00B3";

@@ -15,8 +15,12 @@ echo "== clang-format"
 clang-format --dry-run --Werror "${everything[@]}"
 
 echo "== clang-tidy"
+# Only what this build compiles: another platform's files need its headers.
+mapfile -t compiled < <(for source in "${sources[@]}"; do
+  grep -qF "\"file\": \"$ROOT/$source\"" "$build/compile_commands.json" && echo "$source"
+done)
 # clang-tidy counts the warnings it hid on stderr; its findings go to stdout.
-printf "%s\n" "${sources[@]}" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2> >(grep -v "warnings\? generated" >&2)
+printf "%s\n" "${compiled[@]}" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2> >(grep -v "warnings\? generated" >&2)
 
 echo "== cppcheck"
 cppcheck --quiet --error-exitcode=1 --std=c++17 --language=c++ \

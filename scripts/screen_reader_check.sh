@@ -173,7 +173,12 @@ expect "Close" "Are you sure you want to quit?" 1
 # The type list with its label and its entry, each once; then the next entry.
 expect "Load, type list" "Files of type" 1
 expect "Load, type list" "&" 0
-expect "Load, type list" "Quillmere Pattern" 1
+# Orca 48 reads a combo box's name and then its value, and Qt on Linux
+# names a combo box by its entry: there the entry is heard twice, a known
+# fault (docs/screen-readers.md) that no public API of Qt's mends.
+entry_heard=1
+[ "$(orca --version | grep -o '[0-9][0-9]*' | head -n 1)" -ge 48 ] && entry_heard=2
+expect "Load, type list" "Quillmere Pattern" "$entry_heard"
 expect "type list, Down" "All files" 1
 # After each Load the window is Orca's again: where-am-I gives the loaded
 # palette, and Tab the button it reaches.

@@ -219,8 +219,7 @@ void EditorWindow::buildMenu() {
     // menu's end before the question and nothing of the window in between.
     const auto addItem = [this](QMenu* menu, MenuItem item, const char* text) {
         connect(
-            menu->addAction(text), &QAction::triggered, this, [this, item] { menuChoice(item); },
-            Qt::QueuedConnection);
+            menu->addAction(text), &QAction::triggered, this, [this, item] { menuChoice(item); }, Qt::QueuedConnection);
     };
     QMenu* file = menuBar()->addMenu("File");
     addItem(file, MenuItem::New, "New");

@@ -6,10 +6,10 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
-#include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -518,8 +518,9 @@ private slots:
         for (const int palette : {7, 11}) {
             Pattern pattern;
             pattern.paletteNumber = palette;
-            QVERIFY(writePatternFile(pattern, directory.filePath(QString("palette%1.qmpattern").arg(palette)).toStdString())
-                        .ok());
+            QVERIFY(
+                writePatternFile(pattern, directory.filePath(QString("palette%1.qmpattern").arg(palette)).toStdString())
+                    .ok());
         }
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));

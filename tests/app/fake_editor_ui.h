@@ -32,7 +32,7 @@ public:
     std::vector<Box> messages;
     std::vector<Dialog> dialogs;
 
-    std::deque<bool> answers;  // one per expected question
+    std::deque<bool> answers;          // one per expected question
     std::function<void()> whileAsked;  // what happens elsewhere while a question is on screen
     SaveChoice saveReply;
     std::string openReply;

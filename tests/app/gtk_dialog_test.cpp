@@ -11,8 +11,8 @@
 #include <QtTest>
 #include <functional>
 
-#include "editor_window.h"
 #include "chooser_settings.h"
+#include "editor_window.h"
 #include "window_test_support.h"
 
 // The editor's Save and Load through GTK's file chooser, as Qt's GTK platform
@@ -48,18 +48,22 @@ bool makeDesktopHome(const QString& home) {
     const QByteArray today = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8();
     return QDir(home).mkpath(".config/gtk-3.0") && QDir(home).mkpath(".local/share") &&
            recent.open(QIODevice::WriteOnly) &&
-           recent.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                        "<xbel version=\"1.0\"\n"
-                        "      xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
-                        "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n>\n"
-                        "  <bookmark href=\"file:///tmp/letter.txt\" added=\"" + today + "\" modified=\"" +
-                                    today + "\" visited=\"" + today + "\">\n"
-                        "    <info>\n      <metadata owner=\"http://freedesktop.org\">\n"
-                        "        <mime:mime-type type=\"text/plain\"/>\n        <bookmark:applications>\n"
-                        "          <bookmark:application name=\"writer\" exec=\"&apos;writer %u&apos;\" "
-                        "modified=\"" + today + "\" count=\"1\"/>\n"
-                        "        </bookmark:applications>\n      </metadata>\n    </info>\n  </bookmark>\n"
-                        "</xbel>") > 0;
+           recent.write(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<xbel version=\"1.0\"\n"
+               "      xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
+               "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n>\n"
+               "  <bookmark href=\"file:///tmp/letter.txt\" added=\"" +
+               today + "\" modified=\"" + today + "\" visited=\"" + today +
+               "\">\n"
+               "    <info>\n      <metadata owner=\"http://freedesktop.org\">\n"
+               "        <mime:mime-type type=\"text/plain\"/>\n        <bookmark:applications>\n"
+               "          <bookmark:application name=\"writer\" exec=\"&apos;writer %u&apos;\" "
+               "modified=\"" +
+               today +
+               "\" count=\"1\"/>\n"
+               "        </bookmark:applications>\n      </metadata>\n    </info>\n  </bookmark>\n"
+               "</xbel>") > 0;
 }
 
 // The file chooser shown at the moment, or null.
@@ -149,8 +153,8 @@ QString currentName(GtkWidget* chooser) {
 void typeNameByKeys(GtkWidget* chooser, const QString& name) {
     const QString title = QString::fromUtf8(gtk_window_get_title(GTK_WINDOW(chooser)));
     // The keys wait in the X connection until GTK's loop takes them.
-    QProcess::execute("xdotool", {"search", "--sync", "--onlyvisible", "--name", title, "windowfocus", "--sync",
-                                  "type", "--delay", "20", name});
+    QProcess::execute("xdotool", {"search", "--sync", "--onlyvisible", "--name", title, "windowfocus", "--sync", "type",
+                                  "--delay", "20", name});
     static_cast<void>(QTest::qWaitFor([&] { return currentName(chooser).contains(name); }));
 }
 
@@ -255,8 +259,8 @@ private slots:
             ChooserSteps steps({[&](GtkWidget* chooser) {
                 gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), saved.toUtf8().constData());
                 const QString title = QString::fromUtf8(gtk_window_get_title(GTK_WINDOW(chooser)));
-                QProcess::startDetached("xdotool", {"search", "--sync", "--onlyvisible", "--name", title,
-                                                    "windowfocus", "--sync", "key", "Return"});
+                QProcess::startDetached("xdotool", {"search", "--sync", "--onlyvisible", "--name", title, "windowfocus",
+                                                    "--sync", "key", "Return"});
             }});
             QAction* load = menuAction(window, "File", "Load");
             QVERIFY(load);
@@ -429,7 +433,8 @@ int main(int argc, char** argv) {
     if (!home.isValid() || !runtime.isValid() || !makeDesktopHome(home.path())) return EXIT_FAILURE;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "GSETTINGS_BACKEND"})
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "GSETTINGS_BACKEND"})
         qunsetenv(name);
     // A session bus of the test's own, started with that HOME, on which the
     // dconf service that GSettings' default backend writes through is found.

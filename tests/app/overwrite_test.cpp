@@ -88,7 +88,7 @@ struct OverwriteCase {
     mode_t modeLost = 0;               // mode bits the system clears when the file is written
     Room room = Room::Ample;
     Fails fails = Fails::Nothing;
-    const char* switchedOn = nullptr;  // a kernel setting held at 1 through the row
+    const char* switchedOn = nullptr;   // a kernel setting held at 1 through the row
     const char* switchedOff = nullptr;  // a kernel setting held at 0 through the row
     // While the question is on screen, another user renames swapFrom over
     // swapTo (names with the extension added).
@@ -607,8 +607,8 @@ std::string plantedLinkToNewName(const fs::path& work, const std::string& ext, s
 const std::string kNetRawCapability = {1, 0, 0, 2, 0, 0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 const std::vector<OverwriteCase> kNamedCases = {
-    row("a file swapped for a link to root's private file while the question is asked, in a group folder",
-        Saver::Root,
+    row(
+        "a file swapped for a link to root's private file while the question is asked, in a group folder", Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string&) {
             own(work, 0, kUser.gid, 02775);
             fs::create_directory(work / "private");
@@ -624,8 +624,8 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.swapFrom = "swap";
             r.swapTo = "picture";
         }),
-    row("a file swapped for a named pipe while the question is asked",
-        Saver::Root,
+    row(
+        "a file swapped for a named pipe while the question is asked", Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string&) {
             oldFile(work, "picture" + ext, 0, 0, 0644);
             if (mkfifo((work / ("swap" + ext)).c_str(), 0666) != 0) ADD_FAILURE() << "no pipe";
@@ -637,8 +637,8 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.swapFrom = "swap";
             r.swapTo = "picture";
         }),
-    row("a file with two hard links swapped for another file while the question is asked",
-        Saver::Root,
+    row(
+        "a file with two hard links swapped for another file while the question is asked", Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string&) {
             fs::create_hard_link(oldFile(work, "picture" + ext, 0, 0, 0644), work / ("copy" + ext));
             oldFile(work, "swap" + ext, kUser.uid, kUser.gid, 0644);
@@ -652,8 +652,8 @@ const std::vector<OverwriteCase> kNamedCases = {
         }),
     // The kernel would follow it (its protection is off) and finds nothing
     // behind it; the save follows no such link either.
-    row("a link to a new name in root's private folder, planted by another user in a sticky folder",
-        Saver::Root, plantedLinkToNewName,
+    row("a link to a new name in root's private folder, planted by another user in a sticky folder", Saver::Root,
+        plantedLinkToNewName,
         [](OverwriteCase& r) {
             r.reason = "No such file or directory.";
             r.switchedOff = "fs/protected_symlinks";
@@ -672,8 +672,8 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.inode = Inode::Replaced;
         }),
     // Written in place, which the kernel's write takes the bit from.
-    row("the user's set-group-id file of the user's group with two hard links",
-        Saver::Unprivileged,
+    row(
+        "the user's set-group-id file of the user's group with two hard links", Saver::Unprivileged,
         [](const fs::path& work, const std::string& ext, std::string&) {
             own(work, kUser.uid, kUser.gid, 0755);
             fs::create_hard_link(oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 02775), work / ("copy" + ext));
@@ -683,8 +683,8 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.asks = true;
             r.changed = {"picture", "copy"};
         }),
-    row("a file with capabilities, saved by root",
-        Saver::Root,
+    row(
+        "a file with capabilities, saved by root", Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string& skip) {
             const fs::path path = oldFile(work, "picture" + ext, 0, 0, 0755);
             if (setxattr(path.c_str(), "security.capability", kNetRawCapability.data(), kNetRawCapability.size(), 0))
@@ -696,8 +696,8 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.changed = {"picture"};
             r.inode = Inode::Replaced;
         }),
-    row("a file with capabilities and two hard links, saved by root",
-        Saver::Root,
+    row(
+        "a file with capabilities and two hard links, saved by root", Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string& skip) {
             const fs::path path = oldFile(work, "picture" + ext, 0, 0, 0755);
             fs::create_hard_link(path, work / ("copy" + ext));
@@ -709,8 +709,8 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.asks = true;
             r.changed = {"picture", "copy"};
         }),
-    row("a file without dumps and access times, saved by root",
-        Saver::Root,
+    row(
+        "a file without dumps and access times, saved by root", Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string& skip) {
             const fs::path path = oldFile(work, "picture" + ext, 0, 0, 0644);
             if (!setFlag(path, FS_NODUMP_FL | FS_NOATIME_FL, true))
@@ -723,8 +723,8 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.inode = Inode::Replaced;
         }),
     // Each text is short, but joined they would be longer than PATH_MAX.
-    row("a chain of 25 relative links",
-        Saver::Root,
+    row(
+        "a chain of 25 relative links", Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string&) {
             oldFile(work, "picture" + ext, 0, 0, 0644);
             for (int link = 1; link <= 25; ++link)
@@ -737,8 +737,8 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.changed = {"picture"};
             r.inode = Inode::Replaced;
         }),
-    row("a link whose text is 256 bytes long",
-        Saver::Root,
+    row(
+        "a link whose text is 256 bytes long", Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string&) {
             oldFile(work, "picture" + ext, 0, 0, 0644);
             linkOfLength(work / ("link" + ext), "picture" + ext, 256);
@@ -749,8 +749,8 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.changed = {"picture"};
             r.inode = Inode::Replaced;
         }),
-    row("a link whose text is 300 bytes long",
-        Saver::Root,
+    row(
+        "a link whose text is 300 bytes long", Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string&) {
             oldFile(work, "picture" + ext, 0, 0, 0644);
             linkOfLength(work / ("link" + ext), "picture" + ext, 300);
@@ -761,8 +761,8 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.changed = {"picture"};
             r.inode = Inode::Replaced;
         }),
-    row("a file straight in the root folder, saved by root",
-        Saver::Root,
+    row(
+        "a file straight in the root folder, saved by root", Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string&) {
             oldFile(work, "picture" + ext, 0, 0, 0644);
             return "picture" + ext;
@@ -773,8 +773,8 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.inode = Inode::Replaced;
             r.inRootFolder = true;
         }),
-    row("a file with two hard links where room cannot be reserved, saved by root",
-        Saver::Root,
+    row(
+        "a file with two hard links where room cannot be reserved, saved by root", Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string&) {
             fs::create_hard_link(oldFile(work, "picture" + ext, 0, 0, 0644), work / ("copy" + ext));
             return "picture" + ext;
@@ -787,7 +787,8 @@ const std::vector<OverwriteCase> kNamedCases = {
     // Its flag is read through the O_PATH descriptor, which is all the user
     // can open there: written in place, and no copy is left that only root
     // could remove.
-    row("the user's file in the user's append-only folder that the user may write and search but not read",
+    row(
+        "the user's file in the user's append-only folder that the user may write and search but not read",
         Saver::Unprivileged,
         [](const fs::path& work, const std::string& ext, std::string& skip) {
             oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0644);
@@ -801,8 +802,8 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.changed = {"picture"};
         }),
     // The new file would be root's: the old one is written itself.
-    row("another user's file where owners cannot be changed, saved by root",
-        Saver::Root,
+    row(
+        "another user's file where owners cannot be changed, saved by root", Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string&) {
             oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0644);
             return "picture" + ext;
@@ -853,7 +854,7 @@ std::map<std::string, Identity> identities(const fs::path& work) {
     const auto add = [&](const fs::path& path, const std::string& name) {
         struct stat info {};
         if (lstat(path.c_str(), &info) != 0) return;
-        all[name] = {info.st_ino,   info.st_uid,  info.st_gid,     info.st_mode,
+        all[name] = {info.st_ino,   info.st_uid,  info.st_gid,   info.st_mode,
                      info.st_nlink, info.st_rdev, flagsOf(path), attributesOf(path)};
     };
     add(work, ".");

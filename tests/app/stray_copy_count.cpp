@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     std::uniform_int_distribution<int> wait(0, 20000);
     for (const Writer& writer : kWriters) {
         const TempDir temp;
-        const fs::path folder = argc > 2 ? fs::path(argv[2]) / ("strays-" + std::string(writer.extension.substr(1)))
-                                         : temp.path();
+        const fs::path folder =
+            argc > 2 ? fs::path(argv[2]) / ("strays-" + std::string(writer.extension.substr(1))) : temp.path();
         fs::create_directories(folder);
         const fs::path path = folder / ("picture" + writer.extension);
         FakeEditorUi ui;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <utility>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "artwork_files.h"
@@ -166,8 +166,8 @@ TEST(IconPngs, EverySizeIsTheGridInWholePixels) {
         EXPECT_EQ(gridPixels, size * size - 9 * cell * cell) << "the grid colour lies only between the cells";
         for (int row = 0; row < 3; ++row) {
             int rowBorder = 0, rowLine = 0, rowCell = 0;
-            const std::vector<int> columns = checkGridLine(
-                runsOf(size, [&](int x) { return icon.rgb(x, rows[row]); }), grid, rowBorder, rowLine, rowCell);
+            const std::vector<int> columns = checkGridLine(runsOf(size, [&](int x) { return icon.rgb(x, rows[row]); }),
+                                                           grid, rowBorder, rowLine, rowCell);
             EXPECT_EQ(std::vector<int>({rowBorder, rowLine, rowCell}), std::vector<int>({border, line, cell}))
                 << "cells are square";
             for (std::size_t column = 0; column < columns.size(); ++column)
