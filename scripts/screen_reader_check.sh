@@ -179,7 +179,7 @@ expect "Load, type list" "&" 0
 entry_heard=1
 [ "$(orca --version | grep -o '[0-9][0-9]*' | head -n 1)" -ge 48 ] && entry_heard=2
 expect "Load, type list" "Quillmere Pattern" "$entry_heard"
-expect "type list, Down" "All files" 1
+expect "type list, Down" "All files" "$entry_heard"
 # After each Load the window is Orca's again: where-am-I gives the loaded
 # palette, and Tab the button it reaches.
 for palette in 7 11; do
@@ -198,5 +198,5 @@ for i in range(desktop.get_child_count()):
         print(application.get_name())')
 grep -qx "Quillmere Pattern Maker" <<<"$applications" ||
   { echo "screen_reader_check.sh: no application \"Quillmere Pattern Maker\" on the bus, only:" $applications >&2; failures=$((failures + 1)); }
-[ "$failures" -eq 0 ] && echo "screen_reader_check.sh: Orca hears each step, question and type once, and the window after each Load"
+[ "$failures" -eq 0 ] && echo "screen_reader_check.sh: Orca hears each step and question once, the type list's entries, and the window after each Load"
 exit "$failures"
