@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include "dialog_settings.h"
+#include "message_box.h"
 #include "name_icon_provider.h"
 #include "text_ops.h"
 
@@ -159,6 +160,7 @@ protected:
         }
         auto* model = findChild<QFileSystemModel*>();
         auto* nameEdit = findChild<QLineEdit*>("fileNameEdit");
+        if (!inExistingDirectory) tellFolderIsMissing(model ? this : parentWidget(), windowTitle(), chosen.absolutePath());
         if (!model || !nameEdit) {
             // A platform dialog has closed itself already: it is shown anew.
             prepareShowingAgain(files.constFirst());

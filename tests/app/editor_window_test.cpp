@@ -85,6 +85,27 @@ ModalAnswerer::Answer clickInMessageBox(QMessageBox::StandardButton button, Seen
     };
 }
 
+// Answers with Ok each message box a step opens over a modal window, which
+// that window's answerer cannot do while it runs the step (a timer does not
+// fire inside its own handler), and notes the last box and how many there were.
+class BoxesOverModal {
+public:
+    explicit BoxesOverModal(SeenBox& seen) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, &seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            ++answered_;
+            clickInMessageBox(QMessageBox::Ok, seen)(box);
+        });
+        timer_.start(10);
+    }
+    int answered() const { return answered_; }
+
+private:
+    QTimer timer_;
+    int answered_ = 0;
+};
+
 // What a test saw of a file dialog before answering it.
 struct SeenDialog {
     QString title;
@@ -963,32 +984,38 @@ private slots:
     }
 
     // A name holding a wildcard filters the listing and a name in a missing
-    // directory is refused; the dialog stays open for a name it takes.
+    // directory is refused, with a message over the dialog that says why;
+    // the dialog stays open for a name it takes.
     void fileDialogsStayOpenForWildcardsAndMissingDirectories_data() {
         QTest::addColumn<QString>("menuItem");
         QTest::addColumn<QString>("name");  // empty: the initial name, untouched
         QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("missingFolder");  // the folder the message names; empty: no message
         const QStringList patternFiles = patternFilesOnDisk();
         const struct {
             const char* row;
             const char* name;
             QStringList listed;
+            const char* missingFolder;
         } cases[] = {
-            {"Save, initial name", "", patternFiles},
-            {"Save, typed *", "*.png", {"c.png"}},
-            {"Save, typed ?", "?.qmpattern", patternFiles},
-            {"Save, missing directory", "missing/d.qmpattern", patternFiles},
-            {"Load, initial name", "", patternFiles},
-            {"Load, typed *", "a*", {"a.qmpattern"}},
-            {"Load, missing directory", "missing/a.qmpattern", patternFiles},
+            {"Save, initial name", "", patternFiles, ""},
+            {"Save, typed *", "*.png", {"c.png"}, ""},
+            {"Save, typed ?", "?.qmpattern", patternFiles, ""},
+            {"Save, missing directory", "missing/d.qmpattern", patternFiles, "missing"},
+            {"Save, missing directories", "missing/deeper/d.qmpattern", patternFiles, "missing/deeper"},
+            {"Load, initial name", "", patternFiles, ""},
+            {"Load, typed *", "a*", {"a.qmpattern"}, ""},
+            {"Load, missing directory", "missing/a.qmpattern", patternFiles, "missing"},
         };
         for (const auto& c : cases)
-            QTest::newRow(c.row) << QString(c.row).section(',', 0, 0) << QString(c.name) << c.listed;
+            QTest::newRow(c.row) << QString(c.row).section(',', 0, 0) << QString(c.name) << c.listed
+                                 << QString(c.missingFolder);
     }
     void fileDialogsStayOpenForWildcardsAndMissingDirectories() {
         QFETCH(QString, menuItem);
         QFETCH(QString, name);
         QFETCH(QStringList, listed);
+        QFETCH(QString, missingFolder);
         const QStringList patterns = patternFilesOnDisk();  // listed at first
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -1003,13 +1030,23 @@ private slots:
         const QString taken = menuItem == "Load" ? "b.qmpattern" : "e.qmpattern";
         bool stayedOpen = false, leftOpen = true;
         QStringList listedAfterReturn;
+        QString dialogTitle;
+        QWidget* dialog = nullptr;
+        SeenBox message;
+        int messages = 0;
         {
             ModalAnswerer answerer({inFileDialog(
                 [&](FileDialogParts& parts) {
+                    dialog = parts.dialog;
+                    dialogTitle = parts.dialog->windowTitle();
                     parts.dialog->setDirectory(dir.path());
                     parts.listed(patterns);
                     if (!name.isEmpty()) parts.typeName(name);
-                    parts.pressReturn();
+                    {
+                        BoxesOverModal boxes(message);
+                        parts.pressReturn();
+                        messages = boxes.answered();
+                    }
                     stayedOpen = parts.dialog->isVisible();
                     listedAfterReturn = parts.listed(listed);
                     parts.typeName(taken);
@@ -1024,6 +1061,16 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(listedAfterReturn, listed);
         QVERIFY(!leftOpen);  // the name typed last was taken
+        QCOMPARE(messages, missingFolder.isEmpty() ? 0 : 1);
+        if (!missingFolder.isEmpty()) {
+            QCOMPARE(message.title, dialogTitle);
+            QCOMPARE(message.text, "The folder " + QDir::toNativeSeparators(dir.filePath(missingFolder)) +
+                                       " does not exist or cannot be reached.");
+            QCOMPARE(message.icon, QMessageBox::Warning);
+            QCOMPARE(message.buttons, int(QMessageBox::Ok));
+            QCOMPARE(message.parent, dialog);
+        }
+        QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
         if (menuItem == "Load") {
             QCOMPARE(paletteNumberText(), QString("4"));
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files), filesBefore);
