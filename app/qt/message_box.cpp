@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QScreen>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 
 namespace {
 // Qt sizes a message box to its text and widens it for its title by a guess
@@ -22,6 +24,37 @@ void makeRoomForTitle(QMessageBox& box) {
     grid->addItem(new QSpacerItem(titleBarWidth - margins.left() - margins.right(), 0), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
+
+// Qt wraps a message box's plain text at spaces only, so a long file name
+// without one makes the box wider than the screen. A word wider than a third
+// of the screen gets a zero-width space between its characters (whole
+// graphemes, so that no accent is parted from its letter): a break
+// opportunity that shows nothing.
+QString breakableLongWords(const QString& text, const QFont& font, const QScreen* screen) {
+    if (!screen) return text;
+    const QFontMetrics metrics(font);
+    const int widest = screen->availableGeometry().width() / 3;
+    QString broken;
+    qsizetype wordStart = 0;
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && !text.at(at).isSpace()) continue;
+        const QString word = text.mid(wordStart, at - wordStart);
+        if (metrics.horizontalAdvance(word) <= widest) {
+            broken += word;
+        } else {
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+            qsizetype from = 0;
+            for (qsizetype to = graphemes.toNextBoundary(); to > 0; to = graphemes.toNextBoundary()) {
+                if (from > 0) broken += QChar(0x200B);
+                broken += word.mid(from, to - from);
+                from = to;
+            }
+        }
+        if (at < text.size()) broken += text.at(at);
+        wordStart = at + 1;
+    }
+    return broken;
+}
 }  // namespace
 
 QMessageBox::StandardButton runMessageBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
@@ -29,6 +62,7 @@ QMessageBox::StandardButton runMessageBox(QWidget* parent, QMessageBox::Icon ico
                                           QMessageBox::StandardButton defaultButton) {
     QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text), buttons, parent);
     box.setTextFormat(Qt::PlainText);  // file names are shown as they are
+    box.setText(breakableLongWords(box.text(), box.font(), parent ? parent->screen() : box.screen()));
     // The default button has the focus and takes Return on every platform;
     // without one, Qt focuses whichever button the platform's order puts first.
     box.setDefaultButton(defaultButton);

@@ -25,6 +25,7 @@
 #include "file_dialogs.h"
 #include "fitted_font.h"
 #include "fitted_label.h"
+#include "message_box.h"
 #include "name_icon_provider.h"
 #include "png_decoder.h"
 #include "sheet_geometry.h"
@@ -1175,6 +1176,56 @@ private slots:
         QVERIFY(!leftOpen);
         QCOMPARE(paletteNumberText(), QString("11"));
         QCOMPARE(int(cellAt(editor().document().pattern, 9, 9)), 3);
+    }
+
+    // A long file name in a message box ("Saving failed", say) wraps within
+    // the screen and is shown whole, an accent kept on its letter; a short
+    // one is left as it is.
+    void longNamesInAMessageWrapWithinTheScreen_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("wraps");
+        const QString accented = QString("e\u0301").repeated(120);  // e and a combining acute
+        QTest::newRow("short") << QString("picture.qmpattern") << false;
+        QTest::newRow("255 characters") << QString(245, QChar('x')) + ".qmpattern" << true;
+        QTest::newRow("accented") << accented + ".qmpattern" << true;
+        QTest::newRow("long folder") << QString("C:/") + QString(200, QChar('d')) + "/p.png" << true;
+    }
+    void longNamesInAMessageWrapWithinTheScreen() {
+        QFETCH(QString, name);
+        QFETCH(bool, wraps);
+        const QString text = "Could not save " + name + "\nThe name is too long.";
+        QString shown;
+        QRect box, screen;
+        int lineHeight = 0, labelHeight = 0, neededHeight = 0, labelWidth = 0, neededWidth = 0;
+        {
+            ModalAnswerer answerer({[&](QWidget* modal) {
+                auto* message = qobject_cast<QMessageBox*>(modal);
+                auto* label = modal->findChild<QLabel*>("qt_msgbox_label");
+                if (message && label) {
+                    shown = message->text();
+                    box = modal->frameGeometry();
+                    screen = modal->screen()->availableGeometry();
+                    lineHeight = label->fontMetrics().lineSpacing();
+                    labelHeight = label->height();
+                    neededHeight = label->heightForWidth(label->width());
+                    labelWidth = label->width();
+                    neededWidth = label->minimumSizeHint().width();
+                }
+                modal->close();
+            }});
+            runMessageBox(window_.get(), QMessageBox::Warning, "Saving failed", text.toStdString(), QMessageBox::Ok,
+                          QMessageBox::Ok);
+            QCOMPARE(answerer.answered(), 1u);
+        }
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(QString(shown).remove(QChar(0x200B)), text);
+        QVERIFY(!shown.contains(QString(QChar(0x200B)) + QChar(0x0301)));
+        QVERIFY2(screen.contains(box), qPrintable(QString("box %1 wide on a screen %2 wide").arg(box.width()).arg(screen.width())));
+        QVERIFY(neededWidth <= labelWidth);
+        QVERIFY(neededHeight <= labelHeight);
+        // Two lines of text, and more where the name wraps.
+        QCOMPARE(labelHeight > 2 * lineHeight + lineHeight / 2, wraps);
+        QCOMPARE(shown == text, !wraps);
     }
 
     void loadGoesThroughARealFileDialogAndFailureMessage() {
