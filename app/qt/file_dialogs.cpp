@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include "completion_keys.h"
 #include "dialog_settings.h"
 #include "message_box.h"
 #include "name_icon_provider.h"
@@ -141,6 +142,7 @@ protected:
         if (!typeList_) {
             keepNameOnTypeChange();
             fitColumnsToTheirTexts();
+            letFieldKeysCloseCompletion(*this);
         }
     }
 

@@ -2,6 +2,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -1176,6 +1177,50 @@ private slots:
         QVERIFY(!leftOpen);
         QCOMPARE(paletteNumberText(), QString("11"));
         QCOMPARE(int(cellAt(editor().document().pattern, 9, 9)), 3);
+    }
+
+    // Alt+T while the name's completion list is open closes the list and
+    // moves to the type list; the arrow keys then change the type, not the
+    // typed name (they would have picked a listed name in the list).
+    void typeListKeyClosesTheCompletionList() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const char* fileName : {"picture.qmpattern", "pictures.qmpattern"}) {
+            QFile file(dir.filePath(fileName));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        bool listShown = false, listClosed = false, typeListFocused = false;
+        QString nameAfterKey, nameAfterDown;
+        int typeBefore = -1, typeAfterDown = -1;
+        bool leftOpen = false;
+        {
+            ModalAnswerer answerer({inFileDialog(
+                [&](FileDialogParts& parts) {
+                    parts.dialog->setDirectory(dir.path());
+                    parts.listed({"picture.qmpattern", "pictures.qmpattern"});
+                    parts.typeName("pic");
+                    QAbstractItemView* list = parts.name->completer()->popup();
+                    listShown = QTest::qWaitFor([list] { return list->isVisible(); });
+                    typeBefore = parts.types->currentIndex();
+                    QTest::keyClick(list, Qt::Key_T, Qt::AltModifier);
+                    listClosed = !list->isVisible();
+                    typeListFocused = parts.types->hasFocus();
+                    nameAfterKey = parts.name->text();
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                    nameAfterDown = parts.name->text();
+                    typeAfterDown = parts.types->currentIndex();
+                },
+                leftOpen)});
+            menuAction("File", "Save")->trigger();
+            QCOMPARE(answerer.answered(), 1u);
+        }
+        QVERIFY(listShown);
+        QVERIFY(listClosed);
+        QVERIFY(typeListFocused);
+        QCOMPARE(nameAfterKey, QString("pic"));
+        QCOMPARE(nameAfterDown, QString("pic"));
+        QCOMPARE(typeAfterDown, typeBefore + 1);
+        QVERIFY(leftOpen);  // cancelled: nothing was chosen
     }
 
     // A long file name in a message box ("Saving failed", say) wraps within
