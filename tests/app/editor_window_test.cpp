@@ -1066,7 +1066,8 @@ private slots:
         QCOMPARE(messages, missingFolder.isEmpty() ? 0 : 1);
         if (!missingFolder.isEmpty()) {
             QCOMPARE(message.title, dialogTitle);
-            QCOMPARE(message.text, "The folder " + QDir::toNativeSeparators(dir.filePath(missingFolder)) +
+            // A long path may hold invisible break opportunities.
+            QCOMPARE(QString(message.text).remove(QChar(0x200B)), "The folder " + QDir::toNativeSeparators(dir.filePath(missingFolder)) +
                                        " does not exist or cannot be reached.");
             QCOMPARE(message.icon, QMessageBox::Warning);
             QCOMPARE(message.buttons, int(QMessageBox::Ok));
