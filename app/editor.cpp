@@ -139,7 +139,7 @@ void Editor::showSaveFailure(const std::string& path, const Outcome& outcome) {
 
 void Editor::loadCommand() {
     const std::string path = ui_.openDialog(kOpenTitle, kInitialName, kLoadFilterList, 0);
-    if (path.empty() || (isFaithfulPath(path) && fileSizeAt(path) == -1)) return;
+    if (path.empty() || (isFaithfulPath(path) && !existsAt(path))) return;
     // A refused file leaves the pattern as it was, so there is nothing to redraw.
     const Outcome outcome =
         isFaithfulPath(path) ? readPatternFile(document_.pattern, path) : Outcome::failure(kNotText);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "editor_window.h"
-#include "no_history.h"
+#include "chooser_settings.h"
 #include "process_signals.h"
 
 namespace {
@@ -45,7 +45,6 @@ int main(int, char** argv) {
     qInstallMessageHandler(previousHandler);
 
     quitOnEndingSignals();
-    turnOffRecentFiles();
 
     EditorWindow window;
     window.showCentred();

@@ -41,8 +41,4 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
                       [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
-std::int64_t fileSizeAt(const std::string& path) {
-    if (path.empty()) return -1;
-    const QFileInfo info(QString::fromStdString(path));
-    return info.exists() ? info.size() : -1;
-}
+bool existsAt(const std::string& path) { return !path.empty() && QFileInfo::exists(QString::fromStdString(path)); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 // Paths are UTF-8 texts; the directory separators are the platform's.
@@ -13,6 +12,5 @@ std::string fileNameOf(const std::string& path);
 std::string fieldOf(const std::string& text, int n, char separator);
 bool equalsIgnoringCase(const std::string& a, const std::string& b);
 
-// The size in bytes of whatever exists at path (a directory counts), or -1 when
-// nothing does; the empty path gives -1.
-std::int64_t fileSizeAt(const std::string& path);
+// Whether anything (a directory too) exists at path; never for the empty path.
+bool existsAt(const std::string& path);

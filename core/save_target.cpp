@@ -41,18 +41,6 @@ int step(Descriptor& directory, std::string& name, const std::string& path) {
     return 0;
 }
 
-// The kernel's rule for links (fs.protected_symlinks, as the distributions
-// set it), kept where the kernel found nothing and so followed no link: a
-// link in a sticky world-writable folder is followed only if the follower
-// or the folder's owner owns it. Another user cannot swap such a link for
-// one of his own in between: the sticky folder keeps him from removing it.
-bool mayFollow(int directory, const struct stat& link) {
-    struct stat folder {};
-    if (fstat(directory, &folder) != 0) return false;
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return !shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
-}
-
 }  // namespace
 
 SaveTarget::SaveTarget() = default;
@@ -83,19 +71,17 @@ Outcome checkSaveTarget(const std::string& path, SaveTarget& result) {
             if (reached.valid()) return Outcome::failure(kChanged);
             break;
         }
-        if (!S_ISLNK(at.st_mode)) {
-            // Something where the kernel found nothing, or another file.
-            if (!reached.valid() || !sameFile(at, info)) return Outcome::failure(kChanged);
-            break;
-        }
-        if (!mayFollow(target->directory.get(), at)) return systemFailure(EACCES);
+        // Where the kernel found nothing, no link is followed: one there
+        // leads nowhere, or was planted since.
+        if (!reached.valid()) return S_ISLNK(at.st_mode) ? systemFailure(ENOENT) : Outcome::failure(kChanged);
+        // The file the kernel reached, or another that every later use of the
+        // name tells from it by its inode.
+        if (!S_ISLNK(at.st_mode)) break;
+        // The kernel followed this chain: one it would not is a change.
         std::string text;
-        if (links == kMostLinks) return reached.valid() ? Outcome::failure(kChanged) : systemFailure(ELOOP);
-        if (const int error = readLinkText(target->directory.get(), target->name, text))
-            // EINVAL: no longer a link.
-            return reached.valid() || error == EINVAL ? Outcome::failure(kChanged) : systemFailure(error);
-        if (const int error = step(target->directory, target->name, text))
-            return reached.valid() ? Outcome::failure(kChanged) : systemFailure(error);
+        if (links == kMostLinks || readLinkText(target->directory.get(), target->name, text) != 0 ||
+            step(target->directory, target->name, text) != 0)
+            return Outcome::failure(kChanged);
     }
 
     const Flags folder = flagsOf(target->directory.get());

@@ -12,6 +12,7 @@ PACKAGES=(
   dpkg-dev desktop-file-utils appstream appstream-compose lintian devscripts file shared-mime-info xvfb x11-utils
   python3 qt6-gtk-platformtheme libgtk-3-dev xdotool
   libfuse3-dev e2fsprogs
+  dconf-gsettings-backend dbus-daemon
 )
 
 missing_packages() {

@@ -81,18 +81,15 @@ public:
     }
 };
 
-// The step notice's notification, named by the text it says.
+// A notification of the step notice, named by the text it says.
 class NotificationAccessible : public QAccessibleWidget {
 public:
-    NotificationAccessible(QWidget* notification, const StepNotice* notice)
-        : QAccessibleWidget(notification, QAccessible::Notification), notice_(notice) {}
+    explicit NotificationAccessible(QWidget* notification)
+        : QAccessibleWidget(notification, QAccessible::Notification) {}
 
     QString text(QAccessible::Text kind) const override {
-        return kind == QAccessible::Name ? notice_->text() : QAccessibleWidget::text(kind);
+        return kind == QAccessible::Name ? StepNotice::textOf(widget()) : QAccessibleWidget::text(kind);
     }
-
-private:
-    const StepNotice* notice_;
 };
 #endif
 
@@ -121,8 +118,7 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
     if (className == PaletteNumberView::staticMetaObject.className()) return new PaletteNumberAccessible(widget);
 #ifdef QPM_STEP_NOTICE
     if (className == StepNotice::staticMetaObject.className()) return new StatusBarAccessible(widget);
-    if (const auto* notice = qobject_cast<const StepNotice*>(widget->parentWidget()))
-        return new NotificationAccessible(widget, notice);
+    if (qobject_cast<const StepNotice*>(widget->parentWidget())) return new NotificationAccessible(widget);
 #endif
     if (className == QPushButton::staticMetaObject.className() && isPaletteButton(widget))
         return new PaletteButtonAccessible(static_cast<QPushButton*>(widget));

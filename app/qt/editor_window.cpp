@@ -175,7 +175,7 @@ QWidget* EditorWindow::createControl(ControlId id, QWidget* client) {
         case ControlId::PaletteDownButton:
         case ControlId::PaletteUpButton: {
             auto* button = createButton(id == ControlId::PaletteDownButton ? "<" : ">", client);
-            connect(button, &QPushButton::clicked, this, [this, id] { editor_.controlEvent(id); });
+            connect(button, &QPushButton::clicked, this, [this, id] { pressPaletteButton(id); });
             return button;
         }
     }
@@ -183,8 +183,13 @@ QWidget* EditorWindow::createControl(ControlId id, QWidget* client) {
 }
 
 void EditorWindow::buildMenu() {
+    // Queued: a choice opens its dialog or question only once the menu has
+    // closed and given the window back, so that a screen reader hears the
+    // menu's end before the question and nothing of the window in between.
     const auto addItem = [this](QMenu* menu, MenuItem item, const char* text) {
-        connect(menu->addAction(text), &QAction::triggered, this, [this, item] { menuChoice(item); });
+        connect(
+            menu->addAction(text), &QAction::triggered, this, [this, item] { menuChoice(item); },
+            Qt::QueuedConnection);
     };
     QMenu* file = menuBar()->addMenu("File");
     addItem(file, MenuItem::New, "New");
@@ -256,10 +261,18 @@ void EditorWindow::setPaletteNumberText(const std::string& text) {
     paletteNumberView_->showNumber(fromUtf8(text));
     for (const ControlId id : {ControlId::SheetView, ControlId::PaletteDownButton, ControlId::PaletteUpButton})
         announce(id, QAccessible::DescriptionChanged);
+}
+
+void EditorWindow::pressPaletteButton(ControlId id) {
 #ifdef QPM_STEP_NOTICE
+    const int before = editor_.document().pattern.paletteNumber;
+    editor_.controlEvent(id);
     // A screen reader speaks a changed description of the control in focus,
-    // which this bridge cannot carry (step_notice.h). No client, nothing to say.
-    if (!QAccessible::isActive()) return;
+    // which this bridge cannot carry (step_notice.h). No client, nothing to
+    // say. Only a step made here needs saying: any other change of palette
+    // (New, Load) comes with the window active again, which has the focused
+    // button read whole.
+    if (!QAccessible::isActive() || editor_.document().pattern.paletteNumber == before) return;
     if (QWidget* focus = focusWidget();
         focus == control(ControlId::PaletteDownButton) || focus == control(ControlId::PaletteUpButton)) {
         // Made on the first step a client hears, beside the client area,
@@ -267,6 +280,8 @@ void EditorWindow::setPaletteNumberText(const std::string& text) {
         if (!stepNotice_) stepNotice_ = new StepNotice(this);
         stepNotice_->say(accessibleText(focus, QAccessible::Description));
     }
+#else
+    editor_.controlEvent(id);
 #endif
 }
 

@@ -43,6 +43,7 @@ private:
     // What the first frame does not need, done once it is on the screen.
     void afterFirstFrame();
     void menuChoice(MenuItem item);
+    void pressPaletteButton(ControlId id);
     // Tells assistive technology that a control's text of this kind changed.
     void announce(ControlId id, QAccessible::Event change);
     // A swatch's name (its button and colour number) or description (the colour).

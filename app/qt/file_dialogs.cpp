@@ -1,6 +1,8 @@
 #include "file_dialogs.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -9,7 +11,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QScreen>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QString>
 #include <QTreeView>
@@ -19,6 +23,7 @@
 #include "dialog_settings.h"
 #include "message_box.h"
 #include "name_icon_provider.h"
+#include "step_notice.h"
 #include "text_ops.h"
 
 namespace {
@@ -108,7 +113,7 @@ public:
         if (const QString opening = folder.isEmpty() ? start : folder; !opening.isEmpty()) setDirectory(opening);
         setNameFilters(filters);
         if (filterIndex >= 0 && filterIndex < filters.size()) selectNameFilter(filters[filterIndex]);
-        selectFile(fromUtf8(initialName));
+        selectFile(startName(fromUtf8(initialName)));
         setSidebarUrls(withPlaces(sidebarUrls(), places));
         giveTheTypeListAKey();
         aside.end();
@@ -141,12 +146,14 @@ protected:
         QFileDialog::showEvent(event);
         if (!typeList_) {
             keepNameOnTypeChange();
+            fitSidebarToItsNames();
             fitColumnsToTheirTexts();
             letFieldKeysCloseCompletion(*this);
         }
     }
 
     void accept() override {
+        closeCompletionList();
         const QString quoted = quotedName();
         const QStringList files = quoted.isEmpty() ? selectedFiles() : QStringList{quoted};
         const QFileInfo chosen(files.value(0));
@@ -180,6 +187,32 @@ protected:
     }
 
 private:
+    // The name the dialog opens with. Qt's own dialog has the whole of it
+    // selected, so a typed name replaces it; GTK's chooser selects only the
+    // part before the extension, so typed over "*.qmpattern" a name kept
+    // ".qmpattern" whatever type was picked then. A platform dialog (Qt's own
+    // has its name field from the start) opens with "*" in place of a
+    // wildcard name: it has no extension to keep, and the type list filters
+    // the listing there, not the name.
+    QString startName(const QString& initialName) const {
+        const bool platformDialog = !findChild<QLineEdit*>("fileNameEdit");
+        return platformDialog && holdsWildcard(initialName) ? QStringLiteral("*") : initialName;
+    }
+
+    // Return in the name field reaches the field before its completion list,
+    // which would close only after the dialog. Qt before 6.5 ignores the
+    // window system giving the keys back to the main window while a list like
+    // it is open, and does not look again when it closes: the main window
+    // stays inactive for Qt, and a screen reader hears nothing of it (not even
+    // where it is) until another window has been opened and closed. Closed
+    // first, the list is gone by the time the dialog is.
+    void closeCompletionList() {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+        if (auto* nameEdit = findChild<QLineEdit*>("fileNameEdit"); nameEdit && nameEdit->completer())
+            nameEdit->completer()->popup()->hide();
+#endif
+    }
+
     // Qt's own dialog reads a name with double quotes as a list of names. The
     // name field's text is the one name the user chose: the path of that
     // name, or empty where the name holds no quote or there is no name field.
@@ -191,12 +224,37 @@ private:
 
     // Alt+T reaches the type list, as in Windows' own dialog ("Save as
     // &type:"). Qt's label has neither a key nor a buddy, so Alt+T typed a
-    // "t" into the name. Qt's label text, with the key.
+    // "t" into the name. Qt's label text, with the key. Screen readers read
+    // the label as the list's; its name is the text without the key's "&",
+    // which a label's text would otherwise hand them as it is.
     void giveTheTypeListAKey() {
         setLabelText(FileType, QStringLiteral("Files of &type:"));
         auto* label = findChild<QLabel*>("fileTypeLabel");
         auto* types = findChild<QComboBox*>("fileTypeCombo");
-        if (label && types) label->setBuddy(types);
+        if (!label || !types) return;
+        label->setBuddy(types);
+        label->setAccessibleName(QStringLiteral("Files of type:"));
+#ifdef QPM_STEP_NOTICE
+        typeNotice_ = new StepNotice(this);
+        connect(types, &QComboBox::currentIndexChanged, this, [this, types] {
+            if (types->hasFocus()) typeNotice_->say(types->currentText());
+        });
+#endif
+    }
+
+    // Qt's splitter gives the sidebar a fixed share of the dialog, which cut
+    // the places' names ("Docu…"). The sidebar is widened to its widest name,
+    // at the listing's cost; the columns' fitting widens the dialog after it.
+    void fitSidebarToItsNames() {
+        auto* sidebar = findChild<QListView*>("sidebar");
+        auto* splitter = findChild<QSplitter*>("splitter");
+        if (!sidebar || !splitter || splitter->count() < 2) return;
+        QList<int> sizes = splitter->sizes();
+        const int wanted = sidebar->sizeHintForColumn(0) + sidebar->width() - sidebar->viewport()->width();
+        if (sizes[0] >= wanted) return;
+        sizes[1] -= wanted - sizes[0];
+        sizes[0] = wanted;
+        splitter->setSizes(sizes);
     }
 
     // Qt sizes the detail view's columns from sample texts ("mp3Folder", an
@@ -245,6 +303,15 @@ private:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == typeList_ && startsTypeChoice(event->type())) nameBeforeTypeChoice_ = nameEdit_->text();
+#ifdef QPM_STEP_NOTICE
+        // Qt 6.4's bridge gives a screen reader no way to the list's entry
+        // (Orca 43 reads a combo box's entry from its selected item, and
+        // this bridge has no selection): a label makes it say only "Files of
+        // type: combo box", and a new entry goes unheard. The notice says the
+        // entry as the list gets the focus and whenever it changes there.
+        if (watched == typeList_ && event->type() == QEvent::FocusIn && typeNotice_)
+            typeNotice_->say(typeList_->currentText());
+#endif
         return QFileDialog::eventFilter(watched, event);
     }
 
@@ -293,6 +360,9 @@ private:
     QString nameBeforeTypeChoice_;
     QSize widenedTo_;  // the size the dialog was last widened to
     QMetaObject::Connection columnsFit_;
+#ifdef QPM_STEP_NOTICE
+    StepNotice* typeNotice_ = nullptr;
+#endif
 };
 }  // namespace
 

@@ -10,23 +10,37 @@
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0) && defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 #define QPM_STEP_NOTICE
 
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 // Says a short text to assistive technology, taking no room on the screen: to
-// it the notice is a status bar whose one child, a notification, is shown with
+// it the notice is a status bar whose child, a notification, is shown with
 // the text and hidden again. Orca presents a notification as it appears, and
 // one in a status bar without its role name.
+//
+// A screen reader reads the text some time after the notification appeared.
+// Each text therefore gets a notification of its own that never changes, so
+// a text read late is still the one announced; and texts said in quick
+// succession are said once they stop coming, the last one alone, so that
+// each is heard at most once and the last always.
 class StepNotice : public QWidget {
     Q_OBJECT
 public:
+    // How long the notice waits for a later text before it says the last one.
+    static constexpr int kSettleMilliseconds = 150;
+
     explicit StepNotice(QWidget* parent);
-    // What a client reads of the notification.
-    const QString& text() const { return text_; }
+    // The text the notification says, a client's name for it.
+    static QString textOf(const QWidget* notification);
     void say(const QString& text);
 
 private:
-    QWidget* notification_;
-    QString text_;
+    void announce();
+
+    QTimer settle_;
+    QString pending_;
+    QPointer<QWidget> notification_;  // the one shown last
 };
 #endif

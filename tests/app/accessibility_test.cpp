@@ -8,7 +8,13 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +23,7 @@
 #include "editor_window.h"
 #include "pattern_file.h"
 #include "sheet_geometry.h"
+#include "step_notice.h"
 #include "window_test_support.h"
 
 Q_DECLARE_METATYPE(ControlId)
@@ -26,10 +33,12 @@ namespace {
 
 // One event as the update handler received it, with the changed text as a
 // client reading it at once would get it.
+// The object is gone once it is destroyed; its role is noted as it was then.
 struct SeenEvent {
     QAccessible::Event type;
-    QObject* object;
+    QPointer<QObject> object;
     QString text;
+    QAccessible::Role role;
 };
 
 std::vector<SeenEvent>& seenEvents() {
@@ -39,12 +48,14 @@ std::vector<SeenEvent>& seenEvents() {
 
 void recordEvent(QAccessibleEvent* event) {
     QString text;
+    QAccessible::Role role = QAccessible::NoRole;
     if (QAccessibleInterface* changed = event->accessibleInterface()) {
         if (event->type() == QAccessible::NameChanged) text = changed->text(QAccessible::Name);
         if (event->type() == QAccessible::DescriptionChanged) text = changed->text(QAccessible::Description);
         if (event->type() == QAccessible::ObjectShow) text = changed->text(QAccessible::Name);
+        role = changed->role();
     }
-    seenEvents().push_back({event->type(), event->object(), text});
+    seenEvents().push_back({event->type(), event->object(), text, role});
 }
 
 QAccessibleInterface* accessibleOf(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); }
@@ -113,18 +124,23 @@ private:
     // What notifications said as they were shown, in order.
     QStringList notificationsShown() {
         QStringList said;
-        for (const SeenEvent& event : seenEvents()) {
-            QAccessibleInterface* shown = event.object ? QAccessible::queryAccessibleInterface(event.object) : nullptr;
-            if (event.type == QAccessible::ObjectShow && shown && shown->role() == QAccessible::Notification)
-                said << event.text;
-        }
+        for (const SeenEvent& event : seenEvents())
+            if (event.type == QAccessible::ObjectShow && event.role == QAccessible::Notification) said << event.text;
         return said;
+    }
+    // Long enough for the step notice to say what it was last given.
+    void waitForTheStepNotice() {
+#ifdef QPM_STEP_NOTICE
+        QTest::qWait(3 * StepNotice::kSettleMilliseconds);
+#endif
     }
     QString lastNumberSent() { return lastTextSent(QAccessible::NameChanged, ControlId::PaletteNumberView); }
 
     void clickButton(ControlId id) { QTest::mouseClick(control(id), Qt::LeftButton); }
+    // Presses ">" wherever the focus is, as its accessible action does.
+    void pressUp() { static_cast<QPushButton*>(control(ControlId::PaletteUpButton))->click(); }
     void trigger(const QString& menu, const QString& item) {
-        if (QAction* action = menuAction(*window_, menu, item)) return action->trigger();
+        if (QAction* action = menuAction(*window_, menu, item)) return chooseMenuItem(action);
         QFAIL(qPrintable("no menu item " + menu + " > " + item));
     }
     void newPattern() {
@@ -308,6 +324,8 @@ private slots:
     // Qt 6.4's bridge sends the object in place of that text, so there a
     // notification in a status bar says it, shown and hidden again at once;
     // later bridges send the text, and nothing else may say it a second time.
+    // Steps in quick succession are said once, the last; a step after a pause
+    // on its own.
     void paletteStepIsSaidOnceWhereAButtonHasTheFocus_data() {
         QTest::addColumn<ControlId>("focus");
         QTest::addColumn<int>("said");
@@ -325,25 +343,31 @@ private slots:
         } else {
             control(focus)->setFocus();
         }
-        editor().controlEvent(ControlId::PaletteUpButton);
-        editor().controlEvent(ControlId::PaletteUpButton);
-        QCOMPARE(paletteNumber(), 3);
+        for (int step = 0; step < 3; ++step) pressUp();
+        waitForTheStepNotice();
+        pressUp();
+        waitForTheStepNotice();
+        QCOMPARE(paletteNumber(), 5);
 #ifdef QPM_STEP_NOTICE
-        const QStringList expected = said ? QStringList{"Palette 2 of 16", "Palette 3 of 16"} : QStringList{};
+        const QStringList expected = said ? QStringList{"Palette 4 of 16", "Palette 5 of 16"} : QStringList{};
         QCOMPARE(notificationsShown(), expected);
         const std::vector<SeenEvent>& events = seenEvents();
         for (std::size_t i = 0; i < events.size(); ++i) {
+            if (events[i].type != QAccessible::ObjectShow || events[i].role != QAccessible::Notification) continue;
+            // Hidden again before anything else is sent.
+            QVERIFY(i + 1 < events.size());
+            QCOMPARE(events[i + 1].type, QAccessible::ObjectHide);
+            QCOMPARE(events[i + 1].object, events[i].object);
+            // A client reading a notification late, after later steps, still
+            // hears its own step, or finds it gone.
+            if (!events[i].object) continue;
             QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(events[i].object);
-            if (events[i].type != QAccessible::ObjectShow || shown->role() != QAccessible::Notification) continue;
+            QCOMPARE(shown->text(QAccessible::Name), events[i].text);
             // In a status bar, which a screen reader names instead of the
             // notification's role; neither takes room on the screen.
             QCOMPARE(shown->parent()->role(), QAccessible::StatusBar);
             QVERIFY(shown->parent()->state().invisible);
             QVERIFY(shown->rect().isEmpty());
-            // Hidden again before anything else is sent.
-            QVERIFY(i + 1 < events.size());
-            QCOMPARE(events[i + 1].type, QAccessible::ObjectHide);
-            QCOMPARE(events[i + 1].object, events[i].object);
             QVERIFY(shown->state().invisible);
         }
 #else
@@ -351,6 +375,26 @@ private slots:
         QCOMPARE(notificationsShown(), QStringList{});
 #endif
         checkTextsFollowTheDocument();
+    }
+
+    // New resets the palette while its question is still the active window;
+    // the button says the new palette when the window is active again, and
+    // nothing else says it besides.
+    void aResetByTheQuestionIsSaidByTheButtonAlone() {
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        control(ControlId::PaletteUpButton)->setFocus();
+        pressUp();
+        waitForTheStepNotice();
+        seenEvents().clear();
+        newPattern();
+        // As a window manager gives the window the keys again once the question is gone.
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        waitForTheStepNotice();
+        QCOMPARE(paletteNumber(), 1);
+        QCOMPARE(notificationsShown(), QStringList{});
+        QCOMPARE(lastTextSent(QAccessible::DescriptionChanged, ControlId::PaletteUpButton), QString("Palette 1 of 16"));
     }
 
     void stepsPastTheEndsAnnounceNothing() {
@@ -427,6 +471,97 @@ private slots:
         QCOMPARE(text(ControlId::SheetView, QAccessible::Description), QString("32 x 32 pattern in palette 1"));
         QCOMPARE(text(ControlId::LeftSwatchView, QAccessible::Description), QString("Colour 14, #000021"));
         checkTextsFollowTheDocument();
+    }
+
+    // The dialogs' type list is read with its label, named without the
+    // "&" of its key, and with its entry, once; a new entry is heard as it
+    // is picked. Qt 6.4's bridge carries no entry of a list: there the notice
+    // says it as the list gets the focus and when it changes.
+    void theTypeListIsReadWithItsLabelAndItsEntry() {
+        QString labelName;
+        QStringList said;
+        ModalAnswerer answerer({[&](QWidget* modal) {
+            auto* types = modal->findChild<QComboBox*>("fileTypeCombo");
+            if (!types) {
+                modal->close();
+                return;
+            }
+            modal->windowHandle()->requestActivate();
+            static_cast<void>(QTest::qWaitFor([&] { return QApplication::activeWindow() == modal; }));
+            const auto labels = accessibleOf(types)->relations(QAccessible::Label);
+            if (labels.size() == 1) labelName = labels.first().first->text(QAccessible::Name);
+            seenEvents().clear();
+            QTest::keyClick(modal->focusWidget(), Qt::Key_T, Qt::AltModifier);
+            waitForTheStepNotice();
+            QTest::keyClick(types, Qt::Key_Down);
+            waitForTheStepNotice();
+            said = notificationsShown();
+            static_cast<QDialog*>(modal)->reject();
+        }});
+        trigger("File", "Save");
+        QCOMPARE(answerer.answered(), std::size_t{1});
+        QCOMPARE(labelName, QString("Files of type:"));
+#ifdef QPM_STEP_NOTICE
+        QCOMPARE(said, (QStringList{"Quillmere Pattern", "Portable Network Graphic"}));
+#else
+        QCOMPARE(said, QStringList{});
+#endif
+    }
+
+    // Return in the name field goes to the field before its completion list,
+    // which is still open as the dialog closes. The window is the active one
+    // again afterwards, and its focused button is announced, after each of
+    // two Loads in a row.
+    void theWindowIsActiveAgainAfterEachLoadFromTheCompletionList() {
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        for (const int palette : {7, 11}) {
+            Pattern pattern;
+            pattern.paletteNumber = palette;
+            QVERIFY(writePatternFile(pattern, directory.filePath(QString("palette%1.qmpattern").arg(palette)).toStdString())
+                        .ok());
+        }
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QWidget* up = control(ControlId::PaletteUpButton);
+        up->setFocus();
+        for (const int palette : {7, 11}) {
+            bool listShown = false;
+            ModalAnswerer answerer({[&](QWidget* modal) {
+                auto* nameEdit = modal->findChild<QLineEdit*>("fileNameEdit");
+                if (!nameEdit || !nameEdit->completer()) {
+                    modal->close();
+                    return;
+                }
+                static_cast<QFileDialog*>(modal)->setDirectory(directory.path());
+                nameEdit->setFocus();
+                nameEdit->setText(directory.filePath(QString("palette%1.qmpattern").arg(palette)));
+                // The list opens for a typed name that files begin with, once the folder is read.
+                QCompleter* completer = nameEdit->completer();
+                QWidget* list = completer->popup();
+                listShown = QTest::qWaitFor([&] {
+                    completer->setCompletionPrefix(nameEdit->text());
+                    completer->complete();
+                    return list->isVisible();
+                });
+                QTest::keyClick(list, Qt::Key_Return);
+                // As a window manager gives the window the keys again at once.
+                window_->activateWindow();
+                QCoreApplication::processEvents();
+            }});
+            seenEvents().clear();
+            trigger("File", "Load");
+            QCOMPARE(answerer.answered(), std::size_t{1});
+            QVERIFY(listShown);
+            QCOMPARE(paletteNumber(), palette);
+            QVERIFY(!QApplication::activePopupWidget());
+            QTRY_VERIFY(window_->isActiveWindow());
+            QCOMPARE(QApplication::focusWidget(), up);
+            QTRY_VERIFY(eventCount(QAccessible::Focus, ControlId::PaletteUpButton) >= 1);
+            // The button is read with the new palette; nothing says it besides.
+            waitForTheStepNotice();
+            QCOMPARE(notificationsShown(), QStringList{});
+        }
     }
 
     void loadAnnouncesTheLoadedPalette() {

@@ -364,6 +364,23 @@ private slots:
         QCOMPARE(window.frameGeometry().topLeft(), QPoint(10, 10));
     }
 
+    // Only the first expose centres: a window the user moved stays there
+    // through a minimise and a restore, which expose it again.
+    void aMinimiseAndRestoreKeepsWhereTheUserMovedTheWindow() {
+        EditorWindow window;
+        window.showCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);  // the first expose's centring
+        window.move(40, 60);
+        QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(40, 60));
+        window.showMinimized();
+        QTRY_VERIFY(window.isMinimized() || !window.windowHandle()->isExposed());
+        window.showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        QCOMPARE(window.frameGeometry().topLeft(), QPoint(40, 60));
+    }
+
     void controlsLieAtTheirClientPositions_data() {
         QTest::addColumn<ControlId>("id");
         QTest::addColumn<QRect>("rect");
@@ -652,7 +669,7 @@ private slots:
         ModalAnswerer answerer({clickInMessageBox(static_cast<QMessageBox::StandardButton>(answer), seen)});
         QAction* action = menuAction(item == "About..." ? "Help" : "File", item);
         QVERIFY(action);
-        action->trigger();
+        chooseMenuItem(action);
 
         QCOMPARE(answerer.answered(), 1u);
         QCOMPARE(seen.title, title);
@@ -671,6 +688,48 @@ private slots:
         if (reset)
             QCOMPARE(std::count(editor().document().pattern.cells.begin(), editor().document().pattern.cells.end(), 15),
                      kCellCount);
+    }
+
+    // A question opens only once the menu is done with the choice and has
+    // closed: a screen reader hears the menu end, then the question, and
+    // nothing of the menu or the window in between.
+    void menuQuestionsOpenOnceTheMenuIsDone_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("New") << "File"
+                             << "New" << int(QMessageBox::No);
+        QTest::newRow("Close") << "File"
+                               << "Close" << int(QMessageBox::No);
+        QTest::newRow("About") << "Help"
+                               << "About..." << int(QMessageBox::Ok);
+    }
+    void menuQuestionsOpenOnceTheMenuIsDone() {
+        QFETCH(QString, menu);
+        QFETCH(QString, item);
+        QFETCH(int, answer);
+        QMenu* opened = nullptr;
+        for (QAction* title : window_->menuBar()->actions())
+            if (title->text() == menu) opened = title->menu();
+        QVERIFY(opened);
+        // The menu is done with the choice once it has handled the key that made it.
+        bool menuDone = false, menuDoneAtQuestion = false, menuShownAtQuestion = true;
+        SeenBox seen;
+        ModalAnswerer answerer({[&](QWidget* modal) {
+            menuDoneAtQuestion = menuDone;
+            menuShownAtQuestion = opened->isVisible() || QApplication::activePopupWidget();
+            clickInMessageBox(static_cast<QMessageBox::StandardButton>(answer), seen)(modal);
+        }});
+        opened->popup(window_->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        opened->setActiveAction(menuAction(menu, item));
+        QTest::keyClick(opened, Qt::Key_Return);
+        menuDone = true;
+        QTRY_COMPARE(answerer.answered(), 1u);
+        QVERIFY(menuDoneAtQuestion);
+        QVERIFY(!menuShownAtQuestion);
+        QVERIFY(seen.title.size() > 0 && !seen.title.startsWith("unexpected"));
+        QVERIFY(window_->isVisible());
     }
 
     void closeBoxEndsWithoutAQuestion() {
@@ -757,7 +816,7 @@ private slots:
         SeenDialog seen;
         {
             ModalAnswerer answerer({typeInFileDialog(dir.path(), 1, "picture", seen)});
-            menuAction("File", "Save")->trigger();
+            chooseMenuItem(menuAction("File", "Save"));
             QCOMPARE(answerer.answered(), 1u);
         }
         QCOMPARE(seen.title, QString("Choose file to save to"));
@@ -779,7 +838,7 @@ private slots:
         {
             ModalAnswerer answerer(
                 {typeInFileDialog(dir.path(), 1, "picture", seen), clickInMessageBox(QMessageBox::No, question)});
-            menuAction("File", "Save")->trigger();
+            chooseMenuItem(menuAction("File", "Save"));
             QCOMPARE(answerer.answered(), 2u);
         }
         QCOMPARE(question.title, QString("File already exists!"));
@@ -810,7 +869,7 @@ private slots:
                 detailView = modal->findChild<QTreeView*>("treeView") != nullptr;
                 static_cast<QDialog*>(modal)->reject();
             }});
-            menuAction("File", menuItem)->trigger();
+            chooseMenuItem(menuAction("File", menuItem));
             QCOMPARE(answerer.answered(), 1u);
         }
         QVERIFY(nameField);
@@ -820,15 +879,24 @@ private slots:
         QVERIFY(detailView);
     }
 
-    // The sidebar holds the places users save to, on every system.
+    // The sidebar holds the places users save to, on every system,
+    // and shows their names whole.
     void fileDialogsListTheUsualPlaces() {
         QList<QUrl> places;
+        QStringList cut;
+        int shown = 0;
         {
             ModalAnswerer answerer({[&](QWidget* modal) {
                 if (auto* dialog = qobject_cast<QFileDialog*>(modal)) places = dialog->sidebarUrls();
+                if (auto* sidebar = modal->findChild<QListView*>("sidebar"))
+                    for (int row = 0; row < sidebar->model()->rowCount(); ++row, ++shown) {
+                        const QModelIndex index = sidebar->model()->index(row, 0);
+                        if (sidebar->sizeHintForIndex(index).width() > sidebar->viewport()->width())
+                            cut << index.data().toString();
+                    }
                 static_cast<QDialog*>(modal)->reject();
             }});
-            menuAction("File", "Save")->trigger();
+            chooseMenuItem(menuAction("File", "Save"));
             QCOMPARE(answerer.answered(), 1u);
         }
         for (const QStandardPaths::StandardLocation location :
@@ -837,6 +905,8 @@ private slots:
             const QUrl place = QUrl::fromLocalFile(QStandardPaths::writableLocation(location));
             QVERIFY2(places.contains(place), qPrintable(place.toString()));
         }
+        QVERIFY(shown >= 2);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
     }
 
     // Alt+T, the type list's key in Windows' own dialog, moves there and
@@ -861,7 +931,7 @@ private slots:
                     parts.pressReturn();
                 },
                 leftOpen)});
-            menuAction("File", "Save")->trigger();
+            chooseMenuItem(menuAction("File", "Save"));
             QCOMPARE(answerer.answered(), 1u);
         }
         QCOMPARE(nameAfterKey, QString("abc"));
@@ -875,9 +945,10 @@ private slots:
     void fileDialogColumnsShowTheirWholeTexts() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
+        // "1023 bytes" is the widest size the listing writes.
         for (const char* name : {"picture.qmpattern", "picture.png"}) {
             QFile file(dir.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(1023, 'x')) == 1023);
         }
         QStringList cut;
         int overflow = 0;
@@ -900,11 +971,48 @@ private slots:
                     overflow = header->length() - tree->viewport()->width();
                 },
                 leftOpen)});
-            menuAction("File", "Save")->trigger();
+            chooseMenuItem(menuAction("File", "Save"));
             QCOMPARE(answerer.answered(), 1u);
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
         QVERIFY2(overflow <= 0, qPrintable(QString::number(overflow)));
+    }
+
+    // Once the user has sized the dialog, listing another folder leaves its
+    // size alone, though the columns would want more room.
+    void aNarrowedDialogKeepsItsWidthInAnotherFolder() {
+        QTemporaryDir first, second;
+        QVERIFY(first.isValid() && second.isValid());
+        for (const QString& folder : {first.path(), second.path()}) {
+            QFile file(QDir(folder).filePath("picture.qmpattern"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(1023, 'x')) == 1023);
+        }
+        int widened = 0, narrowed = 0, afterAnotherFolder = 0;
+        {
+            bool leftOpen = false;
+            ModalAnswerer answerer({inFileDialog(
+                [&](FileDialogParts& parts) {
+                    auto* model = parts.dialog->findChild<QFileSystemModel*>();
+                    const auto listFolder = [&](const QString& folder) {
+                        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+                        parts.dialog->setDirectory(folder);
+                        static_cast<void>(loaded.wait(5000));
+                        QTest::qWait(50);  // the dialog's own handler runs after the spy's
+                    };
+                    parts.dialog->setViewMode(QFileDialog::Detail);
+                    listFolder(first.path());
+                    widened = parts.dialog->width();
+                    parts.dialog->resize(widened - 150, parts.dialog->height());
+                    narrowed = parts.dialog->width();
+                    listFolder(second.path());
+                    afterAnotherFolder = parts.dialog->width();
+                },
+                leftOpen)});
+            chooseMenuItem(menuAction("File", "Save"));
+            QCOMPARE(answerer.answered(), 1u);
+        }
+        QVERIFY(narrowed < widened);
+        QCOMPARE(afterAnotherFolder, narrowed);
     }
 
     // The type list filters the listing only: typing the name first and then
@@ -972,7 +1080,7 @@ private slots:
                     parts.pressReturn();
                 },
                 leftOpen)});
-            menuAction("File", "Save")->trigger();
+            chooseMenuItem(menuAction("File", "Save"));
             QCOMPARE(answerer.answered(), 1u);
         }
         QVERIFY(!leftOpen);
@@ -1057,7 +1165,7 @@ private slots:
                 leftOpen)});
             QAction* action = menuAction("File", menuItem);
             QVERIFY(action);
-            action->trigger();
+            chooseMenuItem(action);
             QCOMPARE(answerer.answered(), 1u);
         }
         QVERIFY(stayedOpen);
@@ -1104,8 +1212,8 @@ private slots:
         {
             ModalAnswerer answerer({typeInFileDialog(firstDir.path(), -1, "picture.qmpattern", firstSeen),
                                     typeInFileDialog(secondDir.path(), -1, "picture.qmpattern", secondSeen)});
-            menuAction("File", first)->trigger();
-            menuAction("File", second)->trigger();
+            chooseMenuItem(menuAction("File", first));
+            chooseMenuItem(menuAction("File", second));
             QCOMPARE(answerer.answered(), 2u);
         }
 #ifdef Q_OS_WIN
@@ -1136,8 +1244,8 @@ private slots:
                      firstLeftOpen),
                  inFileDialog([&](FileDialogParts& parts) { opened = parts.dialog->directory().absolutePath(); },
                               secondLeftOpen)});
-            menuAction("File", "Save")->trigger();
-            menuAction("File", "Load")->trigger();
+            chooseMenuItem(menuAction("File", "Save"));
+            chooseMenuItem(menuAction("File", "Load"));
             QCOMPARE(answerer.answered(), 2u);
         }
         QVERIFY(!firstLeftOpen);
@@ -1169,7 +1277,7 @@ private slots:
                     parts.pressReturn();
                 },
                 leftOpen)});
-            menuAction("File", "Load")->trigger();
+            chooseMenuItem(menuAction("File", "Load"));
             QCOMPARE(answerer.answered(), 1u);
         }
         QCOMPARE(listedFirst, QStringList{"other.qmpattern"});
@@ -1289,7 +1397,7 @@ private slots:
         SeenDialog seen;
         {
             ModalAnswerer answerer({typeInFileDialog(dir.path(), -1, "saved.qmpattern", seen)});
-            menuAction("File", "Load")->trigger();
+            chooseMenuItem(menuAction("File", "Load"));
             QCOMPARE(answerer.answered(), 1u);
         }
         QCOMPARE(seen.title, QString("Choose file to open"));
@@ -1308,7 +1416,7 @@ private slots:
         {
             ModalAnswerer answerer({typeInFileDialog(dir.path(), -1, "empty.qmpattern", seen),
                                     clickInMessageBox(QMessageBox::Ok, message)});
-            menuAction("File", "Load")->trigger();
+            chooseMenuItem(menuAction("File", "Load"));
             QCOMPARE(answerer.answered(), 2u);
         }
         QCOMPARE(message.title, QString("Loading failed"));

@@ -1,7 +1,9 @@
 // GTK's headers first: they name members "signals", which Qt makes a keyword.
 #include <gtk/gtk.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,14 +12,55 @@
 #include <functional>
 
 #include "editor_window.h"
+#include "chooser_settings.h"
 #include "window_test_support.h"
 
-// The editor's Save through GTK's file chooser, as Qt's GTK platform theme
-// shows it on a GNOME desktop, on an X server. Return is a real key press;
-// the type is picked through GTK's own interface, as the chooser's type list
-// does on a click (on a screen without a window manager the list lies off
-// the screen's edge).
+// The editor's Save and Load through GTK's file chooser, as Qt's GTK platform
+// theme shows it on a GNOME desktop, on an X server. Return is a real key
+// press; the type is picked through GTK's own interface, as the chooser's
+// type list does on a click (on a screen without a window manager the list
+// lies off the screen's edge). The test starts as the editor does, in a fresh
+// HOME, with GSettings' default backend (dconf, reached on a session bus of
+// the test's own), so that whatever the chooser would keep lands under HOME.
 namespace {
+
+// Every name under the folder, with its path from there.
+QStringList namesUnder(const QString& folder) {
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) names << QDir(folder).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+QByteArray recentFilesIn(const QString& home) {
+    QFile file(home + "/.local/share/recently-used.xbel");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : file.errorString().toUtf8();
+}
+
+// A HOME as a desktop session leaves it, which GTK makes the first time it
+// runs: its configuration folder and a list of recent files, here naming a
+// file that another program opened today (GTK drops entries older than a
+// month).
+bool makeDesktopHome(const QString& home) {
+    QFile recent(home + "/.local/share/recently-used.xbel");
+    const QByteArray today = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8();
+    return QDir(home).mkpath(".config/gtk-3.0") && QDir(home).mkpath(".local/share") &&
+           recent.open(QIODevice::WriteOnly) &&
+           recent.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<xbel version=\"1.0\"\n"
+                        "      xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
+                        "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n>\n"
+                        "  <bookmark href=\"file:///tmp/letter.txt\" added=\"" + today + "\" modified=\"" +
+                                    today + "\" visited=\"" + today + "\">\n"
+                        "    <info>\n      <metadata owner=\"http://freedesktop.org\">\n"
+                        "        <mime:mime-type type=\"text/plain\"/>\n        <bookmark:applications>\n"
+                        "          <bookmark:application name=\"writer\" exec=\"&apos;writer %u&apos;\" "
+                        "modified=\"" + today + "\" count=\"1\"/>\n"
+                        "        </bookmark:applications>\n      </metadata>\n    </info>\n  </bookmark>\n"
+                        "</xbel>") > 0;
+}
 
 // The file chooser shown at the moment, or null.
 GtkWidget* shownChooser() {
@@ -48,6 +91,23 @@ void pickType(GtkWidget* chooser, int entry) {
     g_slist_free(filters);
 }
 
+// The chooser's type list: the combo box among its descendants.
+GtkComboBox* typeList(GtkWidget* widget) {
+    if (GTK_IS_COMBO_BOX(widget)) return GTK_COMBO_BOX(widget);
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GtkComboBox* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* child = children; child && !found; child = child->next)
+        found = typeList(static_cast<GtkWidget*>(child->data));
+    g_list_free(children);
+    return found;
+}
+
+// Picks the entry in the chooser's type list itself, as a click there does.
+void pickTypeInList(GtkWidget* chooser, int entry) {
+    if (GtkComboBox* list = typeList(chooser)) gtk_combo_box_set_active(list, entry);
+}
+
 QString currentTypeName(GtkWidget* chooser) {
     GtkFileFilter* filter = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser));
     return filter ? QString::fromUtf8(gtk_file_filter_get_name(filter)).trimmed() : QString();
@@ -70,14 +130,40 @@ QStringList listedNames(GtkWidget* chooser, const QString& directory) {
     return names;
 }
 
-// Puts the name into the chooser's name field and presses Return there
-// with an X key event, as a user does. (Typed key by key, the name would
-// open GTK's completion list, which takes the Return.)
-void saveAs(GtkWidget* chooser, const QString& name) {
+// Puts the name into the chooser's name field. (Typed key by key, the name
+// would open GTK's completion list, which takes the Return.)
+void typeName(GtkWidget* chooser, const QString& name) {
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.toUtf8().constData());
+}
+
+QString currentName(GtkWidget* chooser) {
+    gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser));
+    const QString current = QString::fromUtf8(name);
+    g_free(name);
+    return current;
+}
+
+// Types the name key by key into the name field as it is when the chooser
+// opens, with its text selected as GTK selects it, as a user does: in a
+// folder where no name begins with it, so that no completion list opens.
+void typeNameByKeys(GtkWidget* chooser, const QString& name) {
+    const QString title = QString::fromUtf8(gtk_window_get_title(GTK_WINDOW(chooser)));
+    // The keys wait in the X connection until GTK's loop takes them.
+    QProcess::execute("xdotool", {"search", "--sync", "--onlyvisible", "--name", title, "windowfocus", "--sync",
+                                  "type", "--delay", "20", name});
+    static_cast<void>(QTest::qWaitFor([&] { return currentName(chooser).contains(name); }));
+}
+
+// Presses Return in the chooser with an X key event, as a user does.
+void pressReturn(GtkWidget* chooser) {
     const QString title = QString::fromUtf8(gtk_window_get_title(GTK_WINDOW(chooser)));
     QProcess::startDetached(
         "xdotool", {"search", "--sync", "--onlyvisible", "--name", title, "windowfocus", "--sync", "key", "Return"});
+}
+
+void saveAs(GtkWidget* chooser, const QString& name) {
+    typeName(chooser, name);
+    pressReturn(chooser);
 }
 
 // Runs one step for each showing of the chooser, in order, each once the
@@ -128,7 +214,133 @@ private:
 class GtkDialogTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit GtkDialogTest(QString home) : home_(std::move(home)) {}
+
+private:
+    QString home_;
+
 private slots:
+    // The chooser's settings (sort column, window size, location mode) would
+    // be written under HOME (~/.config/dconf/user); the other program's
+    // recent file stays listed.
+    void saveAndLoadLeaveNothingUnderHome() {
+        const QStringList namesBefore = namesUnder(home_);
+        const QByteArray recentBefore = recentFilesIn(home_);
+        QVERIFY(recentBefore.contains("letter.txt"));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        EditorWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString saved = dir.filePath("picture.qmpattern");
+        Editor& editor = window.editor();
+        editor.pressOnSheet(MouseButton::Left, 37, 4);  // cell (0, 0) takes the left brush's colour
+        const int painted = cellAt(editor.document().pattern, 0, 0);
+        QVERIFY(painted != kBlankColour);
+        {
+            ChooserSteps steps({[&](GtkWidget* chooser) {
+                gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), dir.path().toUtf8().constData());
+                saveAs(chooser, "picture.qmpattern");
+            }});
+            QAction* save = menuAction(window, "File", "Save");
+            QVERIFY(save);
+            chooseMenuItem(save);
+            QCOMPARE(steps.shown(), 1u);
+        }
+        QVERIFY(QFile::exists(saved));
+        editor.pressOnSheet(MouseButton::Right, 37, 4);  // and the right brush's, blank, again
+        QCOMPARE(int(cellAt(editor.document().pattern, 0, 0)), kBlankColour);
+        {
+            ChooserSteps steps({[&](GtkWidget* chooser) {
+                gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), saved.toUtf8().constData());
+                const QString title = QString::fromUtf8(gtk_window_get_title(GTK_WINDOW(chooser)));
+                QProcess::startDetached("xdotool", {"search", "--sync", "--onlyvisible", "--name", title,
+                                                    "windowfocus", "--sync", "key", "Return"});
+            }});
+            QAction* load = menuAction(window, "File", "Load");
+            QVERIFY(load);
+            chooseMenuItem(load);
+            QCOMPARE(steps.shown(), 1u);
+        }
+        QCOMPARE(int(cellAt(editor.document().pattern, 0, 0)), painted);
+        // What GSettings and GTK's recent files still hold goes out now: the
+        // first on this call, the second on a timer of its own.
+        g_settings_sync();
+        QTest::qWait(1000);
+        QCOMPARE(namesUnder(home_), namesBefore);
+        // The desktop's list of recent files is GTK's: it may gain the saved
+        // file, but the other programs' entries stay.
+        QVERIFY(recentFilesIn(home_).contains("letter.txt"));
+    }
+
+    // The type list filters the listing only: a name typed before the type
+    // is picked writes what it does typed after, and what Qt's own dialog
+    // writes for the same name and type (editor_window_test). The name is
+    // typed over what the name field holds as the chooser opens.
+    void saveWritesTheSameFileInEitherOrder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("typedFirst");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("patternFile");
+        const struct {
+            const char* name;
+            int entry;
+            const char* written;
+            bool patternFile;
+        } cases[] = {
+            {"pat3", 1, "pat3.png", false},
+            {"pic2.qmpattern", 0, "pic2.qmpattern", true},
+            {"pic2.qmpattern", 1, "pic2.qmpattern", true},
+            {"pic2.qmpattern", 2, "pic2.qmpattern", true},
+            {"picture", 0, "picture.qmpattern", true},
+            {"picture", 2, "picture", false},
+            {"picture.png", 0, "picture.png", false},
+            {"picture.png", 2, "picture.png", false},
+            {"summer \"beach\" final", 1, "summer \"beach\" final.png", false},
+        };
+        const char* const labels[] = {"Quillmere Pattern", "Portable Network Graphic", "All files"};
+        for (const auto& c : cases)
+            for (const bool typedFirst : {true, false})
+                QTest::addRow("%s, %s, %s", c.name, labels[c.entry], typedFirst ? "typed first" : "type first")
+                    << QString(c.name) << c.entry << typedFirst << QString(c.written) << c.patternFile;
+    }
+    void saveWritesTheSameFileInEitherOrder() {
+        QFETCH(QString, name);
+        QFETCH(int, entry);
+        QFETCH(bool, typedFirst);
+        QFETCH(QString, written);
+        QFETCH(bool, patternFile);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        EditorWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString nameBeforeAccepting;
+        ChooserSteps steps({[&](GtkWidget* chooser) {
+            gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), dir.path().toUtf8().constData());
+            if (typedFirst) typeNameByKeys(chooser, name);
+            pickTypeInList(chooser, entry);
+            if (!typedFirst) typeNameByKeys(chooser, name);
+            nameBeforeAccepting = currentName(chooser);
+            // As Return in the name field does; a key press there would go to
+            // GTK's completion list first.
+            QVERIFY(gtk_window_activate_default(GTK_WINDOW(chooser)));
+        }});
+        QAction* save = menuAction(window, "File", "Save");
+        QVERIFY(save);
+        chooseMenuItem(save);
+        QCOMPARE(steps.shown(), 1u);
+        QCOMPARE(nameBeforeAccepting, name);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+        const QByteArray bytes = fileBytes(dir.filePath(written));
+        if (patternFile)
+            QCOMPARE(bytes.size(), 1025);
+        else
+            QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+    }
+
     // A wildcard closes GTK's chooser, which is shown again: with the
     // wildcard's own type entry selected, so that it lists what the wildcard
     // matches, and with the type the user had picked still the one that
@@ -196,7 +408,7 @@ private slots:
              }});
         QAction* save = menuAction(window, "File", "Save");
         QVERIFY(save);
-        save->trigger();
+        chooseMenuItem(save);
 
         QCOMPARE(steps.shown(), 2u);
         QCOMPARE(types, (QStringList{"Quillmere Pattern", "Portable Network Graphic", "All files"}));
@@ -211,9 +423,34 @@ int main(int argc, char** argv) {
     // GTK's chooser, as on a GNOME desktop; the test is run on an X server.
     qputenv("QT_QPA_PLATFORMTHEME", "gtk3");
     qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    GtkDialogTest test;
-    return QTest::qExec(&test, argc, argv);
+    // A fresh HOME and a desktop session's run-time folder beside it, with
+    // nothing that sends GTK's or GSettings' files elsewhere.
+    QTemporaryDir home, runtime;
+    if (!home.isValid() || !runtime.isValid() || !makeDesktopHome(home.path())) return EXIT_FAILURE;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "GSETTINGS_BACKEND"})
+        qunsetenv(name);
+    // A session bus of the test's own, started with that HOME, on which the
+    // dconf service that GSettings' default backend writes through is found.
+    GTestDBus* bus = g_test_dbus_new(G_TEST_DBUS_NONE);
+    g_test_dbus_add_service_dir(bus, "/usr/share/dbus-1/services");
+    const QByteArray display = qgetenv("DISPLAY");  // which the bus's start clears, with the run-time folder
+    g_test_dbus_up(bus);
+    qputenv("DISPLAY", display);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+
+    // As the editor starts.
+    keepChooserSettingsInMemory();
+    int status = EXIT_FAILURE;
+    {
+        QApplication app(argc, argv);
+        GtkDialogTest test(home.path());
+        status = QTest::qExec(&test, argc, argv);
+    }
+    g_test_dbus_down(bus);
+    g_object_unref(bus);
+    return status;
 }
 
 #include "gtk_dialog_test.moc"

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -22,6 +23,7 @@
 #include "editor.h"
 #include "editor_checks.h"
 #include "fake_editor_ui.h"
+#include "kernel_setting.h"
 #include "row_names.h"
 
 namespace fs = std::filesystem;
@@ -183,6 +185,57 @@ TEST_P(LinkRaceTest, NoFileTakesAnotherFilesOwnerModeOrType) {
     EXPECT_EQ(report.rfind("races won: 0 of ", 0), 0u) << report;
     EXPECT_EQ(report.find(" 0 saved"), std::string::npos) << "no save got through: " << report;
     EXPECT_EQ(report.find("other refusal"), std::string::npos) << report;
+    std::cout << report << "\n";
+}
+
+// Another user plants a link at a name not yet there, in a sticky
+// world-writable folder, and takes it away again, over and over, pointing at
+// a name in root's private folder. The kernel follows no link at a new name
+// for the save, and the save follows none either: no file is ever made there.
+TEST(NewNameRaceTest, NoSaveMakesTheFileAPlantedLinkNames) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    // As the distributions set it: the kernel then refuses the link even when it finds it.
+    const KernelSetting protection("fs/protected_symlinks", "1");
+    ASSERT_EQ(protection.problem(), "");
+    const TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
+    const fs::path shared = dir / "shared", planted = dir / "private" / "planted";
+    fs::create_directories(shared);
+    fs::create_directories(planted.parent_path());
+    fs::permissions(shared, fs::perms(01777));
+    fs::permissions(planted.parent_path(), fs::perms(0700));
+    const fs::path name = shared / "picture.qmpattern";
+    pid_t flipper = fork();
+    if (flipper == 0) {
+        if (setgid(kFlipper) != 0 || setuid(kFlipper) != 0) _exit(3);
+        for (;;)
+            if (symlink(planted.c_str(), name.c_str()) == 0) unlink(name.c_str());
+    }
+    const std::string report = findingsOfChild([&] {
+        FakeEditorUi ui;
+        Editor editor{ui};
+        int plantedFiles = 0, saved = 0;
+        constexpr int kSaves = 3000;
+        for (int save = 0; save < kSaves; ++save) {
+            ui.answers = {true};
+            ui.messages.clear();
+            ui.saveReply = {name.string(), 0};
+            editor.menuChoice(MenuItem::Save);
+            if (ui.messages.empty()) ++saved;
+            if (fs::exists(planted)) ++plantedFiles;
+            std::error_code ignored;
+            fs::remove(planted, ignored);
+            // The saved file is removed only if it is still the saver's own.
+            struct stat info {};
+            if (lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode)) fs::remove(name, ignored);
+        }
+        return "planted files: " + std::to_string(plantedFiles) + " of " + std::to_string(kSaves) + " saves, " +
+               std::to_string(saved) + " saved";
+    });
+    kill(flipper, SIGKILL);
+    waitpid(flipper, nullptr, 0);
+    EXPECT_EQ(report.rfind("planted files: 0 of ", 0), 0u) << report;
+    EXPECT_EQ(report.find(" 0 saved"), std::string::npos) << "no save got through: " << report;
     std::cout << report << "\n";
 }
 

@@ -59,8 +59,8 @@ private slots:
                                             loadOpenedIn = dialog->directory().absolutePath();
                                         acceptInFileDialog("kept.qmpattern")(modal);
                                     }});
-            menuAction(window, "File", "Save")->trigger();
-            menuAction(window, "File", "Load")->trigger();
+            chooseMenuItem(menuAction(window, "File", "Save"));
+            chooseMenuItem(menuAction(window, "File", "Load"));
             QCOMPARE(answerer.answered(), 2u);
         }
         QCOMPARE(QFileInfo(saves.filePath("kept.qmpattern")).size(), 1025);

@@ -254,6 +254,8 @@ const OverwriteCase kCases[] = {
      "Too many levels of symbolic links.",
      {},
      Inode::Kept},
+    // The kernel finds nothing through it, and the save follows no link
+    // where the kernel found nothing.
     {"a dangling link",
      Saver::Root,
      [](const fs::path& work, const std::string& ext, std::string&) {
@@ -261,9 +263,9 @@ const OverwriteCase kCases[] = {
          return "picture" + ext;
      },
      false,
-     "",
-     {"real"},
-     Inode::New},
+     "No such file or directory.",
+     {},
+     Inode::Kept},
     {"a file under a file size limit",
      Saver::Root,
      [](const fs::path& work, const std::string& ext, std::string&) {
@@ -590,6 +592,17 @@ void linkOfLength(const fs::path& at, const std::string& target, std::size_t len
     fs::create_symlink(text, at);
 }
 
+// Another user's link in a sticky world-writable folder to a name not yet
+// there in root's private folder.
+std::string plantedLinkToNewName(const fs::path& work, const std::string& ext, std::string&) {
+    own(work, 0, 0, 01777);
+    fs::create_directory(work / "private");
+    own(work / "private", 0, 0, 0700);
+    fs::create_symlink(work / "private" / ("planted" + ext), work / ("picture" + ext));
+    if (lchown((work / ("picture" + ext)).c_str(), kUser.uid, kUser.gid) != 0) ADD_FAILURE() << "no link";
+    return "picture" + ext;
+}
+
 // vfs_cap_data, revision 2: cap_net_raw, permitted and effective.
 const std::string kNetRawCapability = {1, 0, 0, 2, 0, 0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
@@ -640,18 +653,17 @@ const std::vector<OverwriteCase> kNamedCases = {
     // The kernel would follow it (its protection is off) and finds nothing
     // behind it; the save follows no such link either.
     row("a link to a new name in root's private folder, planted by another user in a sticky folder",
-        Saver::Root,
-        [](const fs::path& work, const std::string& ext, std::string&) {
-            own(work, 0, 0, 01777);
-            fs::create_directory(work / "private");
-            own(work / "private", 0, 0, 0700);
-            fs::create_symlink(work / "private" / ("planted" + ext), work / ("picture" + ext));
-            if (lchown((work / ("picture" + ext)).c_str(), kUser.uid, kUser.gid) != 0) ADD_FAILURE() << "no link";
-            return "picture" + ext;
-        },
+        Saver::Root, plantedLinkToNewName,
+        [](OverwriteCase& r) {
+            r.reason = "No such file or directory.";
+            r.switchedOff = "fs/protected_symlinks";
+        }),
+    // The kernel's protection refuses to follow it at all.
+    row("a link to a new name in root's private folder, planted by another user in a sticky folder, protected",
+        Saver::Root, plantedLinkToNewName,
         [](OverwriteCase& r) {
             r.reason = "Permission denied.";
-            r.switchedOff = "fs/protected_symlinks";
+            r.switchedOn = "fs/protected_symlinks";
         }),
     row("the user's own set-user-id file", Saver::Unprivileged, inUsersDirectory(kUser.uid, kUser.gid, 04755),
         [](OverwriteCase& r) {
@@ -771,6 +783,22 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.asks = true;
             r.changed = {"picture", "copy"};
             r.fails = Fails::Reserve;
+        }),
+    // Its flag is read through the O_PATH descriptor, which is all the user
+    // can open there: written in place, and no copy is left that only root
+    // could remove.
+    row("the user's file in the user's append-only folder that the user may write and search but not read",
+        Saver::Unprivileged,
+        [](const fs::path& work, const std::string& ext, std::string& skip) {
+            oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0644);
+            own(work, kUser.uid, kUser.gid, 0300);
+            if (!setFlag(work, FS_APPEND_FL, true))
+                skip = std::string("the test file system has no such folder flag: ") + std::strerror(errno);
+            return "picture" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.changed = {"picture"};
         }),
     // The new file would be root's: the old one is written itself.
     row("another user's file where owners cannot be changed, saved by root",

@@ -134,7 +134,9 @@ std::string contentProblems(const Writer& writer, const Bytes& bytes) {
 class ProcFdNamingTest : public ::testing::TestWithParam<std::tuple<NamingCase, Writer>> {};
 
 TEST_P(ProcFdNamingTest, SavesThroughTheProcEntryAndLeavesNothingElse) {
-    const auto& [row, writer] = GetParam();
+    // Not a structured binding: C++17 lets no lambda capture one, and the child below takes the row.
+    const NamingCase& row = std::get<0>(GetParam());
+    const Writer& writer = std::get<1>(GetParam());
     const bool root = geteuid() == 0;
     if (row.saver == Saver::Root && !root) GTEST_SKIP() << "needs root";
     // Run as an unprivileged user, the test saves as that user itself.

@@ -106,7 +106,7 @@ private:
     void trigger(const QString& item) {
         QAction* action = menuAction(*window_, "File", item);
         QVERIFY(action);
-        action->trigger();
+        chooseMenuItem(action);
     }
 
 private slots:

@@ -241,7 +241,7 @@ private:
     pid_t pid_ = -1;
 };
 
-TEST_F(SaveFaultsTest, ALinkWithAnAbsurdReportedSizeIsFollowed) {
+TEST_F(SaveFaultsTest, ALinkWithAnAbsurdReportedSizeIsFollowedToItsFile) {
     if (kHugeLinkFs == nullptr)
         GTEST_SKIP() << "built without libfuse3 (libfuse3-dev), which the FUSE file system of huge links needs";
     if (!fs::exists("/dev/fuse")) GTEST_SKIP() << "needs /dev/fuse";
@@ -256,13 +256,17 @@ TEST_F(SaveFaultsTest, ALinkWithAnAbsurdReportedSizeIsFollowed) {
             const std::string name = "picture" + writer.extension;
             fs::remove(target / name);
             if (old) writeBytes(target / name, kOldBytes);
+            // A link to nothing is followed by neither the kernel nor the save.
             EXPECT_EQ(findingsOfChild([&] {
                           Session session;
                           session.save(dir / "links" / name);
                           return session.ui.messages.empty() ? std::string() : session.ui.messages[0].text;
                       }),
-                      "");
-            EXPECT_EQ(contentProblems(writer, readBytes(target / name)), "");
+                      old ? "" : "Could not save " + name + "\nNo such file or directory.");
+            if (old)
+                EXPECT_EQ(contentProblems(writer, readBytes(target / name)), "");
+            else
+                EXPECT_FALSE(fs::exists(target / name)) << "a file was made where the link points";
         }
 }
 

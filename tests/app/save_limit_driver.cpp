@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     ModalAnswerer answerer({acceptInFileDialog(name, directory), answerBox, answerBox});
     QAction* save = menuAction(window, "File", "Save");
     if (!save) return 3;
-    save->trigger();
+    chooseMenuItem(save);
 
     std::printf("%s\n.\n", shown.toUtf8().constData());
     std::fflush(stdout);

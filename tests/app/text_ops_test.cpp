@@ -91,19 +91,19 @@ TEST(TextOpsTest, CaseIsIgnoredOnlyForLetters) {
     EXPECT_FALSE(equalsIgnoringCase("png", "qmpattern"));
 }
 
-TEST(TextOpsTest, FileSizeIsMinusOneOnlyWhereNothingExists) {
+TEST(TextOpsTest, ExistsOnlyWhereSomethingIs) {
     const TempDir temp;
     const fs::path& dir = temp.path();
     std::ofstream(dir / "empty").close();
     std::ofstream(dir / "pattern", std::ios::binary) << std::string(1025, '\x0f');
     fs::create_directory(dir / "my.docs");
 
-    EXPECT_EQ(fileSizeAt(""), -1);
-    EXPECT_EQ(fileSizeAt((dir / "missing").string()), -1);
-    EXPECT_EQ(fileSizeAt((dir / "missing" / "picture").string()), -1);
-    EXPECT_EQ(fileSizeAt((dir / "empty").string()), 0);
-    EXPECT_EQ(fileSizeAt((dir / "pattern").string()), 1025);
-    EXPECT_NE(fileSizeAt((dir / "my.docs").string()), -1);
+    EXPECT_FALSE(existsAt(""));
+    EXPECT_FALSE(existsAt((dir / "missing").string()));
+    EXPECT_FALSE(existsAt((dir / "missing" / "picture").string()));
+    EXPECT_TRUE(existsAt((dir / "empty").string()));
+    EXPECT_TRUE(existsAt((dir / "pattern").string()));
+    EXPECT_TRUE(existsAt((dir / "my.docs").string()));
 }
 
 }  // namespace

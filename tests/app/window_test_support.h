@@ -64,6 +64,14 @@ inline QAction* menuAction(const QMainWindow& window, const QString& menu, const
     return nullptr;
 }
 
+// Chooses the menu item as a click on it does. The window handles a choice
+// once the menu is done with it, from the event loop, so the call is handed
+// on before this returns: whatever the choice opens runs inside.
+inline void chooseMenuItem(QAction* action) {
+    action->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
 // Types name into a file dialog's name field, in directory when one is
 // given, and accepts; closes anything else.
 inline ModalAnswerer::Answer acceptInFileDialog(const QString& name, const QString& directory = QString()) {

@@ -104,12 +104,13 @@ const FaultCase kCases[] = {
          return "picture" + w.extension;
      },
      false, false, "", "This is not a regular file."},
+    // Nothing is there for the kernel to reach, and no link is followed to a new name.
     {"the target is a link to a file not there yet",
      [](const fs::path& work, const Writer& w) {
          fs::create_symlink("real" + w.extension, work / ("picture" + w.extension));
          return "picture" + w.extension;
      },
-     false, false, "real"},
+     false, false, "", "No such file or directory."},
     {"the target is a link beside its file",
      [](const fs::path& work, const Writer& w) {
          writeBytes(work / ("real" + w.extension), oldFile(w));
