@@ -1320,7 +1320,7 @@ private slots:
                     typeAfterDown = parts.types->currentIndex();
                 },
                 leftOpen)});
-            menuAction("File", "Save")->trigger();
+            chooseMenuItem(menuAction("File", "Save"));
             QCOMPARE(answerer.answered(), 1u);
         }
         QVERIFY(listShown);
