@@ -196,9 +196,12 @@ sleep 0.5
 dialog_window="$(xdotool search --onlyvisible --name '^Choose file to save to$' | head -n 1)"
 xdotool mousemove --window "$dialog_window" 74 138 click 1
 sleep 1
-# The click gives the screen's focus to no window without a window manager.
-focus_window 'Choose file to save to'
-dialog_step name sidebar.png
+# Then a click into the name field, which closes any list left open there.
+xdotool mousemove --window "$dialog_window" 300 356 click 1
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 30 -- sidebar.png
+sleep 0.5
 xdotool key Return
 wait_for_window 'Choose file to save to' gone 20 || fail "the dialog stayed open after the sidebar's Documents"
 wait_for [ -s "$documents/sidebar.png" ] || fail "the sidebar's Documents led elsewhere:"$'\n'"$(listing)"
