@@ -19,7 +19,9 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include "completion_keys.h"
 #include "dialog_settings.h"
+#include "message_box.h"
 #include "name_icon_provider.h"
 #include "step_notice.h"
 #include "text_ops.h"
@@ -146,6 +148,7 @@ protected:
             keepNameOnTypeChange();
             fitSidebarToItsNames();
             fitColumnsToTheirTexts();
+            letFieldKeysCloseCompletion(*this);
         }
     }
 
@@ -166,6 +169,7 @@ protected:
         }
         auto* model = findChild<QFileSystemModel*>();
         auto* nameEdit = findChild<QLineEdit*>("fileNameEdit");
+        if (!inExistingDirectory) tellFolderIsMissing(model ? this : parentWidget(), windowTitle(), chosen.absolutePath());
         if (!model || !nameEdit) {
             // A platform dialog has closed itself already: it is shown anew.
             prepareShowingAgain(files.constFirst());

@@ -2,6 +2,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include "file_dialogs.h"
 #include "fitted_font.h"
 #include "fitted_label.h"
+#include "message_box.h"
 #include "name_icon_provider.h"
 #include "png_decoder.h"
 #include "sheet_geometry.h"
@@ -84,6 +86,27 @@ ModalAnswerer::Answer clickInMessageBox(QMessageBox::StandardButton button, Seen
         box->button(button)->click();
     };
 }
+
+// Answers with Ok each message box a step opens over a modal window, which
+// that window's answerer cannot do while it runs the step (a timer does not
+// fire inside its own handler), and notes the last box and how many there were.
+class BoxesOverModal {
+public:
+    explicit BoxesOverModal(SeenBox& seen) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, &seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            ++answered_;
+            clickInMessageBox(QMessageBox::Ok, seen)(box);
+        });
+        timer_.start(10);
+    }
+    int answered() const { return answered_; }
+
+private:
+    QTimer timer_;
+    int answered_ = 0;
+};
 
 // What a test saw of a file dialog before answering it.
 struct SeenDialog {
@@ -1071,32 +1094,38 @@ private slots:
     }
 
     // A name holding a wildcard filters the listing and a name in a missing
-    // directory is refused; the dialog stays open for a name it takes.
+    // directory is refused, with a message over the dialog that says why;
+    // the dialog stays open for a name it takes.
     void fileDialogsStayOpenForWildcardsAndMissingDirectories_data() {
         QTest::addColumn<QString>("menuItem");
         QTest::addColumn<QString>("name");  // empty: the initial name, untouched
         QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QString>("missingFolder");  // the folder the message names; empty: no message
         const QStringList patternFiles = patternFilesOnDisk();
         const struct {
             const char* row;
             const char* name;
             QStringList listed;
+            const char* missingFolder;
         } cases[] = {
-            {"Save, initial name", "", patternFiles},
-            {"Save, typed *", "*.png", {"c.png"}},
-            {"Save, typed ?", "?.qmpattern", patternFiles},
-            {"Save, missing directory", "missing/d.qmpattern", patternFiles},
-            {"Load, initial name", "", patternFiles},
-            {"Load, typed *", "a*", {"a.qmpattern"}},
-            {"Load, missing directory", "missing/a.qmpattern", patternFiles},
+            {"Save, initial name", "", patternFiles, ""},
+            {"Save, typed *", "*.png", {"c.png"}, ""},
+            {"Save, typed ?", "?.qmpattern", patternFiles, ""},
+            {"Save, missing directory", "missing/d.qmpattern", patternFiles, "missing"},
+            {"Save, missing directories", "missing/deeper/d.qmpattern", patternFiles, "missing/deeper"},
+            {"Load, initial name", "", patternFiles, ""},
+            {"Load, typed *", "a*", {"a.qmpattern"}, ""},
+            {"Load, missing directory", "missing/a.qmpattern", patternFiles, "missing"},
         };
         for (const auto& c : cases)
-            QTest::newRow(c.row) << QString(c.row).section(',', 0, 0) << QString(c.name) << c.listed;
+            QTest::newRow(c.row) << QString(c.row).section(',', 0, 0) << QString(c.name) << c.listed
+                                 << QString(c.missingFolder);
     }
     void fileDialogsStayOpenForWildcardsAndMissingDirectories() {
         QFETCH(QString, menuItem);
         QFETCH(QString, name);
         QFETCH(QStringList, listed);
+        QFETCH(QString, missingFolder);
         const QStringList patterns = patternFilesOnDisk();  // listed at first
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -1111,13 +1140,23 @@ private slots:
         const QString taken = menuItem == "Load" ? "b.qmpattern" : "e.qmpattern";
         bool stayedOpen = false, leftOpen = true;
         QStringList listedAfterReturn;
+        QString dialogTitle;
+        QWidget* dialog = nullptr;
+        SeenBox message;
+        int messages = 0;
         {
             ModalAnswerer answerer({inFileDialog(
                 [&](FileDialogParts& parts) {
+                    dialog = parts.dialog;
+                    dialogTitle = parts.dialog->windowTitle();
                     parts.dialog->setDirectory(dir.path());
                     parts.listed(patterns);
                     if (!name.isEmpty()) parts.typeName(name);
-                    parts.pressReturn();
+                    {
+                        BoxesOverModal boxes(message);
+                        parts.pressReturn();
+                        messages = boxes.answered();
+                    }
                     stayedOpen = parts.dialog->isVisible();
                     listedAfterReturn = parts.listed(listed);
                     parts.typeName(taken);
@@ -1132,6 +1171,17 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(listedAfterReturn, listed);
         QVERIFY(!leftOpen);  // the name typed last was taken
+        QCOMPARE(messages, missingFolder.isEmpty() ? 0 : 1);
+        if (!missingFolder.isEmpty()) {
+            QCOMPARE(message.title, dialogTitle);
+            // A long path may hold invisible break opportunities.
+            QCOMPARE(QString(message.text).remove(QChar(0x200B)), "The folder " + QDir::toNativeSeparators(dir.filePath(missingFolder)) +
+                                       " does not exist or cannot be reached.");
+            QCOMPARE(message.icon, QMessageBox::Warning);
+            QCOMPARE(message.buttons, int(QMessageBox::Ok));
+            QCOMPARE(message.parent, dialog);
+        }
+        QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
         if (menuItem == "Load") {
             QCOMPARE(paletteNumberText(), QString("4"));
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files), filesBefore);
@@ -1236,6 +1286,100 @@ private slots:
         QVERIFY(!leftOpen);
         QCOMPARE(paletteNumberText(), QString("11"));
         QCOMPARE(int(cellAt(editor().document().pattern, 9, 9)), 3);
+    }
+
+    // Alt+T while the name's completion list is open closes the list and
+    // moves to the type list; the arrow keys then change the type, not the
+    // typed name (they would have picked a listed name in the list).
+    void typeListKeyClosesTheCompletionList() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const char* fileName : {"picture.qmpattern", "pictures.qmpattern"}) {
+            QFile file(dir.filePath(fileName));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        bool listShown = false, listClosed = false, typeListFocused = false;
+        QString nameAfterKey, nameAfterDown;
+        int typeBefore = -1, typeAfterDown = -1;
+        bool leftOpen = false;
+        {
+            ModalAnswerer answerer({inFileDialog(
+                [&](FileDialogParts& parts) {
+                    parts.dialog->setDirectory(dir.path());
+                    parts.listed({"picture.qmpattern", "pictures.qmpattern"});
+                    parts.typeName("pic");
+                    QAbstractItemView* list = parts.name->completer()->popup();
+                    listShown = QTest::qWaitFor([list] { return list->isVisible(); });
+                    typeBefore = parts.types->currentIndex();
+                    QTest::keyClick(list, Qt::Key_T, Qt::AltModifier);
+                    listClosed = !list->isVisible();
+                    typeListFocused = parts.types->hasFocus();
+                    nameAfterKey = parts.name->text();
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                    nameAfterDown = parts.name->text();
+                    typeAfterDown = parts.types->currentIndex();
+                },
+                leftOpen)});
+            chooseMenuItem(menuAction("File", "Save"));
+            QCOMPARE(answerer.answered(), 1u);
+        }
+        QVERIFY(listShown);
+        QVERIFY(listClosed);
+        QVERIFY(typeListFocused);
+        QCOMPARE(nameAfterKey, QString("pic"));
+        QCOMPARE(nameAfterDown, QString("pic"));
+        QCOMPARE(typeAfterDown, typeBefore + 1);
+        QVERIFY(leftOpen);  // cancelled: nothing was chosen
+    }
+
+    // A long file name in a message box ("Saving failed", say) wraps within
+    // the screen and is shown whole, an accent kept on its letter; a short
+    // one is left as it is.
+    void longNamesInAMessageWrapWithinTheScreen_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("wraps");
+        const QString accented = QString("e\u0301").repeated(120);  // e and a combining acute
+        QTest::newRow("short") << QString("picture.qmpattern") << false;
+        QTest::newRow("255 characters") << QString(245, QChar('x')) + ".qmpattern" << true;
+        QTest::newRow("accented") << accented + ".qmpattern" << true;
+        QTest::newRow("long folder") << QString("C:/") + QString(200, QChar('d')) + "/p.png" << true;
+    }
+    void longNamesInAMessageWrapWithinTheScreen() {
+        QFETCH(QString, name);
+        QFETCH(bool, wraps);
+        const QString text = "Could not save " + name + "\nThe name is too long.";
+        QString shown;
+        QRect box, screen;
+        int lineHeight = 0, labelHeight = 0, neededHeight = 0, labelWidth = 0, neededWidth = 0;
+        {
+            ModalAnswerer answerer({[&](QWidget* modal) {
+                auto* message = qobject_cast<QMessageBox*>(modal);
+                auto* label = modal->findChild<QLabel*>("qt_msgbox_label");
+                if (message && label) {
+                    shown = message->text();
+                    box = modal->frameGeometry();
+                    screen = modal->screen()->availableGeometry();
+                    lineHeight = label->fontMetrics().lineSpacing();
+                    labelHeight = label->height();
+                    neededHeight = label->heightForWidth(label->width());
+                    labelWidth = label->width();
+                    neededWidth = label->minimumSizeHint().width();
+                }
+                modal->close();
+            }});
+            runMessageBox(window_.get(), QMessageBox::Warning, "Saving failed", text.toStdString(), QMessageBox::Ok,
+                          QMessageBox::Ok);
+            QCOMPARE(answerer.answered(), 1u);
+        }
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(QString(shown).remove(QChar(0x200B)), text);
+        QVERIFY(!shown.contains(QString(QChar(0x200B)) + QChar(0x0301)));
+        QVERIFY2(screen.contains(box), qPrintable(QString("box %1 wide on a screen %2 wide").arg(box.width()).arg(screen.width())));
+        QVERIFY(neededWidth <= labelWidth);
+        QVERIFY(neededHeight <= labelHeight);
+        // Two lines of text, and more where the name wraps.
+        QCOMPARE(labelHeight > 2 * lineHeight + lineHeight / 2, wraps);
+        QCOMPARE(shown == text, !wraps);
     }
 
     void loadGoesThroughARealFileDialogAndFailureMessage() {

@@ -5,7 +5,9 @@
 # whichever order the name and the type are chosen. The program starts in
 # its own folder, as from its Start-menu entry, so the first dialog must open
 # in Documents, which the user has moved to another drive; the next ones open
-# where the last file went.
+# where the last file went, and its sidebar's Documents leads there too. A
+# name in a missing folder or on a share that does not answer gets a message
+# over the dialog, which stays open.
 # Usage: save_dialog_test.sh <package.zip>
 # Wine's settings (WINEPREFIX) come from the caller.
 set -euo pipefail
@@ -159,3 +161,48 @@ for row in "${rows[@]}"; do
 done
 echo "every typed name was written as typed"
 
+# How many windows of title $1 are on the screen.
+windows_titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+
+# A name in a missing folder, and on a share that does not answer: a message
+# over the dialog (titled as the dialog, as Windows' own does), which stays
+# open once the message is answered; nothing is made, and the editor goes on.
+for missing in "$folder_windows\\missing\\picture.png" '\\qpm-nowhere\share\picture.png'; do
+  echo "missing folder: $missing"
+  open_save_dialog
+  sleep 0.5
+  dialog_step name "$missing"
+  xdotool key Return
+  for _ in $(seq 200); do [ "$(windows_titled 'Choose file to save to')" -eq 2 ] && break; sleep 0.1; done
+  [ "$(windows_titled 'Choose file to save to')" -eq 2 ] || fail "$missing: no message over the dialog"
+  xdotool key Return
+  for _ in $(seq 100); do [ "$(windows_titled 'Choose file to save to')" -eq 1 ] && break; sleep 0.1; done
+  [ "$(windows_titled 'Choose file to save to')" -eq 1 ] || fail "$missing: the message did not close, or the dialog with it"
+  focus_window 'Choose file to save to'
+  xdotool key Escape
+  wait_for_window 'Choose file to save to' gone 10 || fail "$missing: the dialog did not close on Escape"
+  [ ! -e "$folder/missing" ] || fail "$missing: the missing folder was made"
+  wait_for_window 'Saving failed' gone 0 || fail "$missing: the save went on after the dialog was cancelled"
+done
+echo "a name in a missing folder or on an unreachable share was refused with a message"
+
+# The sidebar's Documents leads to the moved Documents: the dialog opens
+# where the last file went, and a click on the sidebar's fourth place (after
+# Qt's computer and home, and Desktop), where this screen's fonts put it,
+# moves it there.
+rm -f "$documents/sidebar.png"
+open_save_dialog
+sleep 0.5
+dialog_window="$(xdotool search --onlyvisible --name '^Choose file to save to$' | head -n 1)"
+xdotool mousemove --window "$dialog_window" 74 138 click 1
+sleep 1
+# Then a click into the name field, which closes any list left open there.
+xdotool mousemove --window "$dialog_window" 300 356 click 1
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 30 -- sidebar.png
+sleep 0.5
+xdotool key Return
+wait_for_window 'Choose file to save to' gone 20 || fail "the dialog stayed open after the sidebar's Documents"
+wait_for [ -s "$documents/sidebar.png" ] || fail "the sidebar's Documents led elsewhere:"$'\n'"$(listing)"
+echo "the sidebar's Documents leads to the moved Documents"

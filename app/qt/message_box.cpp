@@ -1,0 +1,77 @@
+#include "message_box.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QScreen>
+#include <QStyle>
+#include <QTextBoundaryFinder>
+
+namespace {
+// Qt sizes a message box to its text and widens it for its title by a guess
+// that leaves too little room where a window manager draws the title in bold
+// between an icon and three buttons; the title is then cut. An empty row as
+// wide as such a title bar keeps the box at least that wide.
+void makeRoomForTitle(QMessageBox& box) {
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const int button = box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int titleBarWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 5 * button;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(titleBarWidth - margins.left() - margins.right(), 0), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+// Qt wraps a message box's plain text at spaces only, so a long file name
+// without one makes the box wider than the screen. A word wider than a third
+// of the screen gets a zero-width space between its characters (whole
+// graphemes, so that no accent is parted from its letter): a break
+// opportunity that shows nothing.
+QString breakableLongWords(const QString& text, const QFont& font, const QScreen* screen) {
+    if (!screen) return text;
+    const QFontMetrics metrics(font);
+    const int widest = screen->availableGeometry().width() / 3;
+    QString broken;
+    qsizetype wordStart = 0;
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && !text.at(at).isSpace()) continue;
+        const QString word = text.mid(wordStart, at - wordStart);
+        if (metrics.horizontalAdvance(word) <= widest) {
+            broken += word;
+        } else {
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+            qsizetype from = 0;
+            for (qsizetype to = graphemes.toNextBoundary(); to > 0; to = graphemes.toNextBoundary()) {
+                if (from > 0) broken += QChar(0x200B);
+                broken += word.mid(from, to - from);
+                from = to;
+            }
+        }
+        if (at < text.size()) broken += text.at(at);
+        wordStart = at + 1;
+    }
+    return broken;
+}
+}  // namespace
+
+QMessageBox::StandardButton runMessageBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
+                                          const std::string& text, QMessageBox::StandardButtons buttons,
+                                          QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text), buttons, parent);
+    box.setTextFormat(Qt::PlainText);  // file names are shown as they are
+    box.setText(breakableLongWords(box.text(), box.font(), parent ? parent->screen() : box.screen()));
+    // The default button has the focus and takes Return on every platform;
+    // without one, Qt focuses whichever button the platform's order puts first.
+    box.setDefaultButton(defaultButton);
+    makeRoomForTitle(box);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void tellFolderIsMissing(QWidget* parent, const QString& dialogTitle, const QString& folder) {
+    const QString text = QString("The folder %1 does not exist or cannot be reached.").arg(QDir::toNativeSeparators(folder));
+    runMessageBox(parent, QMessageBox::Warning, dialogTitle.toStdString(), text.toStdString(), QMessageBox::Ok,
+                  QMessageBox::Ok);
+}
