@@ -169,7 +169,8 @@ protected:
         }
         auto* model = findChild<QFileSystemModel*>();
         auto* nameEdit = findChild<QLineEdit*>("fileNameEdit");
-        if (!inExistingDirectory) tellFolderIsMissing(model ? this : parentWidget(), windowTitle(), chosen.absolutePath());
+        if (!inExistingDirectory)
+            tellFolderIsMissing(model ? this : parentWidget(), windowTitle(), chosen.absolutePath());
         if (!model || !nameEdit) {
             // A platform dialog has closed itself already: it is shown anew.
             prepareShowingAgain(files.constFirst());

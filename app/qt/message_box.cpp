@@ -71,7 +71,8 @@ QMessageBox::StandardButton runMessageBox(QWidget* parent, QMessageBox::Icon ico
 }
 
 void tellFolderIsMissing(QWidget* parent, const QString& dialogTitle, const QString& folder) {
-    const QString text = QString("The folder %1 does not exist or cannot be reached.").arg(QDir::toNativeSeparators(folder));
+    const QString text =
+        QString("The folder %1 does not exist or cannot be reached.").arg(QDir::toNativeSeparators(folder));
     runMessageBox(parent, QMessageBox::Warning, dialogTitle.toStdString(), text.toStdString(), QMessageBox::Ok,
                   QMessageBox::Ok);
 }

@@ -1175,8 +1175,9 @@ private slots:
         if (!missingFolder.isEmpty()) {
             QCOMPARE(message.title, dialogTitle);
             // A long path may hold invisible break opportunities.
-            QCOMPARE(QString(message.text).remove(QChar(0x200B)), "The folder " + QDir::toNativeSeparators(dir.filePath(missingFolder)) +
-                                       " does not exist or cannot be reached.");
+            QCOMPARE(QString(message.text).remove(QChar(0x200B)),
+                     "The folder " + QDir::toNativeSeparators(dir.filePath(missingFolder)) +
+                         " does not exist or cannot be reached.");
             QCOMPARE(message.icon, QMessageBox::Warning);
             QCOMPARE(message.buttons, int(QMessageBox::Ok));
             QCOMPARE(message.parent, dialog);
@@ -1374,7 +1375,8 @@ private slots:
         QVERIFY(!shown.isEmpty());
         QCOMPARE(QString(shown).remove(QChar(0x200B)), text);
         QVERIFY(!shown.contains(QString(QChar(0x200B)) + QChar(0x0301)));
-        QVERIFY2(screen.contains(box), qPrintable(QString("box %1 wide on a screen %2 wide").arg(box.width()).arg(screen.width())));
+        QVERIFY2(screen.contains(box),
+                 qPrintable(QString("box %1 wide on a screen %2 wide").arg(box.width()).arg(screen.width())));
         QVERIFY(neededWidth <= labelWidth);
         QVERIFY(neededHeight <= labelHeight);
         // Two lines of text, and more where the name wraps.
