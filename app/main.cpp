@@ -48,7 +48,6 @@ int main(int, char** argv) {
 
     EditorWindow window;
     window.showCentred();
-    application.exec();
-    endAsSignalled();
+    endAsSignalled(application.exec());
     return EXIT_SUCCESS;
 }

@@ -22,7 +22,8 @@ void ignoreFileSizeSignal() {
 
 namespace {
 
-int taken = 0;  // the held signal that ended the event loop
+// The event loop's status for a held signal, as a shell gives it.
+constexpr int kSignalled = 128;
 
 sigset_t endingSignals() {
     sigset_t set;
@@ -52,13 +53,13 @@ void quitOnEndingSignals() {
     QObject::connect(notifier, &QSocketNotifier::activated, [fd] {
         signalfd_siginfo info{};
         if (read(fd, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return;
-        taken = static_cast<int>(info.ssi_signo);
-        QCoreApplication::quit();
+        QCoreApplication::exit(kSignalled + static_cast<int>(info.ssi_signo));
     });
 }
 
-void endAsSignalled() {
-    if (taken == 0) return;
+void endAsSignalled(int loopStatus) {
+    if (loopStatus <= kSignalled) return;
+    const int taken = loopStatus - kSignalled;
     std::signal(taken, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
@@ -73,6 +74,6 @@ void endAsSignalled() {
 void holdEndingSignals() {}
 bool takeEndingSignal() { return false; }
 void quitOnEndingSignals() {}
-void endAsSignalled() {}
+void endAsSignalled(int) {}
 
 #endif

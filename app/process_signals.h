@@ -18,6 +18,6 @@ bool takeEndingSignal();
 // reaches only after a save in progress is done.
 void quitOnEndingSignals();
 
-// After the event loop: a program that a held signal ended ends by that
-// signal now, as it would have without the hold.
-void endAsSignalled();
+// After the event loop, with the status it ended with: a program that a held
+// signal ended ends by that signal now, as it would have without the hold.
+void endAsSignalled(int loopStatus);
