@@ -49,7 +49,11 @@ std::vector<SeenEvent>& seenEvents() {
 void recordEvent(QAccessibleEvent* event) {
     QString text;
     QAccessible::Role role = QAccessible::NoRole;
-    if (QAccessibleInterface* changed = event->accessibleInterface()) {
+    // An object being destroyed is half gone (Qt 6.11 sends its interface
+    // from ~QWidget): nothing is asked of it.
+    QAccessibleInterface* changed =
+        event->type() == QAccessible::ObjectDestroyed ? nullptr : event->accessibleInterface();
+    if (changed) {
         if (event->type() == QAccessible::NameChanged) text = changed->text(QAccessible::Name);
         if (event->type() == QAccessible::DescriptionChanged) text = changed->text(QAccessible::Description);
         if (event->type() == QAccessible::ObjectShow) text = changed->text(QAccessible::Name);
