@@ -606,6 +606,34 @@ std::string plantedLinkToNewName(const fs::path& work, const std::string& ext, s
 // vfs_cap_data, revision 2: cap_net_raw, permitted and effective.
 const std::string kNetRawCapability = {1, 0, 0, 2, 0, 0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
+// What a plain save over the old picture must give: the question, then a
+// new file in its place.
+void replacesPicture(OverwriteCase& r) {
+    r.asks = true;
+    r.changed = {"picture"};
+    r.inode = Inode::Replaced;
+}
+
+// A link, its text length bytes long, to an old picture.
+Scene linkToPictureOfLength(std::size_t length) {
+    return [length](const fs::path& work, const std::string& ext, std::string&) {
+        oldFile(work, "picture" + ext, 0, 0, 0644);
+        linkOfLength(work / ("link" + ext), "picture" + ext, length);
+        return "link" + ext;
+    };
+}
+
+// Root's old picture with cap_net_raw, and with a second hard link if asked.
+Scene withCapability(bool secondLink) {
+    return [secondLink](const fs::path& work, const std::string& ext, std::string& skip) {
+        const fs::path path = oldFile(work, "picture" + ext, 0, 0, 0755);
+        if (secondLink) fs::create_hard_link(path, work / ("copy" + ext));
+        if (setxattr(path.c_str(), "security.capability", kNetRawCapability.data(), kNetRawCapability.size(), 0))
+            skip = std::string("the test file system takes no capabilities: ") + std::strerror(errno);
+        return "picture" + ext;
+    };
+}
+
 const std::vector<OverwriteCase> kNamedCases = {
     row(
         "a file swapped for a link to root's private file while the question is asked, in a group folder", Saver::Root,
@@ -666,11 +694,7 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.switchedOn = "fs/protected_symlinks";
         }),
     row("the user's own set-user-id file", Saver::Unprivileged, inUsersDirectory(kUser.uid, kUser.gid, 04755),
-        [](OverwriteCase& r) {
-            r.asks = true;
-            r.changed = {"picture"};
-            r.inode = Inode::Replaced;
-        }),
+        replacesPicture),
     // Written in place, which the kernel's write takes the bit from.
     row(
         "the user's set-group-id file of the user's group with two hard links", Saver::Unprivileged,
@@ -683,28 +707,8 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.asks = true;
             r.changed = {"picture", "copy"};
         }),
-    row(
-        "a file with capabilities, saved by root", Saver::Root,
-        [](const fs::path& work, const std::string& ext, std::string& skip) {
-            const fs::path path = oldFile(work, "picture" + ext, 0, 0, 0755);
-            if (setxattr(path.c_str(), "security.capability", kNetRawCapability.data(), kNetRawCapability.size(), 0))
-                skip = std::string("the test file system takes no capabilities: ") + std::strerror(errno);
-            return "picture" + ext;
-        },
-        [](OverwriteCase& r) {
-            r.asks = true;
-            r.changed = {"picture"};
-            r.inode = Inode::Replaced;
-        }),
-    row(
-        "a file with capabilities and two hard links, saved by root", Saver::Root,
-        [](const fs::path& work, const std::string& ext, std::string& skip) {
-            const fs::path path = oldFile(work, "picture" + ext, 0, 0, 0755);
-            fs::create_hard_link(path, work / ("copy" + ext));
-            if (setxattr(path.c_str(), "security.capability", kNetRawCapability.data(), kNetRawCapability.size(), 0))
-                skip = std::string("the test file system takes no capabilities: ") + std::strerror(errno);
-            return "picture" + ext;
-        },
+    row("a file with capabilities, saved by root", Saver::Root, withCapability(false), replacesPicture),
+    row("a file with capabilities and two hard links, saved by root", Saver::Root, withCapability(true),
         [](OverwriteCase& r) {
             r.asks = true;
             r.changed = {"picture", "copy"};
@@ -717,11 +721,7 @@ const std::vector<OverwriteCase> kNamedCases = {
                 skip = std::string("the test file system has no such flags: ") + std::strerror(errno);
             return "picture" + ext;
         },
-        [](OverwriteCase& r) {
-            r.asks = true;
-            r.changed = {"picture"};
-            r.inode = Inode::Replaced;
-        }),
+        replacesPicture),
     // Each text is short, but joined they would be longer than PATH_MAX.
     row(
         "a chain of 25 relative links", Saver::Root,
@@ -732,35 +732,9 @@ const std::vector<OverwriteCase> kNamedCases = {
                              (link == 25 ? "picture" : "link" + std::to_string(link + 1)) + ext, 200);
             return "link1" + ext;
         },
-        [](OverwriteCase& r) {
-            r.asks = true;
-            r.changed = {"picture"};
-            r.inode = Inode::Replaced;
-        }),
-    row(
-        "a link whose text is 256 bytes long", Saver::Root,
-        [](const fs::path& work, const std::string& ext, std::string&) {
-            oldFile(work, "picture" + ext, 0, 0, 0644);
-            linkOfLength(work / ("link" + ext), "picture" + ext, 256);
-            return "link" + ext;
-        },
-        [](OverwriteCase& r) {
-            r.asks = true;
-            r.changed = {"picture"};
-            r.inode = Inode::Replaced;
-        }),
-    row(
-        "a link whose text is 300 bytes long", Saver::Root,
-        [](const fs::path& work, const std::string& ext, std::string&) {
-            oldFile(work, "picture" + ext, 0, 0, 0644);
-            linkOfLength(work / ("link" + ext), "picture" + ext, 300);
-            return "link" + ext;
-        },
-        [](OverwriteCase& r) {
-            r.asks = true;
-            r.changed = {"picture"};
-            r.inode = Inode::Replaced;
-        }),
+        replacesPicture),
+    row("a link whose text is 256 bytes long", Saver::Root, linkToPictureOfLength(256), replacesPicture),
+    row("a link whose text is 300 bytes long", Saver::Root, linkToPictureOfLength(300), replacesPicture),
     row(
         "a file straight in the root folder, saved by root", Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string&) {
