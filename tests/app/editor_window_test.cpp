@@ -1025,32 +1025,11 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("written");
         QTest::addColumn<bool>("patternFile");
-        const struct {
-            const char* name;
-            int entry;
-            const char* written;
-            bool patternFile;
-        } cases[] = {
-            {"pic2.qmpattern", 0, "pic2.qmpattern", true},
-            {"pic2.qmpattern", 1, "pic2.qmpattern", true},
-            {"pic2.qmpattern", 2, "pic2.qmpattern", true},
-            {"picture", 0, "picture.qmpattern", true},
-            {"picture", 1, "picture.png", false},
-            {"picture", 2, "picture", false},
-            {"picture.png", 0, "picture.png", false},
-            {"picture.png", 2, "picture.png", false},
-#ifndef Q_OS_WIN
-            // Qt's dialog reads quotes as a list of names; the name is one name.
-            {"my \"best\" pattern.qmpattern", 1, "my \"best\" pattern.qmpattern", true},
-            {"summer \"beach\" final", 1, "summer \"beach\" final.png", false},
-#endif
-        };
-        const char* const labels[] = {"Quillmere Pattern", "Portable Network Graphic", "All files"};
-        for (const auto& c : cases)
+        for (const TypedName& c : kTypedNames)
             for (const bool typedFirst : {true, false})
                 for (const char* how : {"by keys", "clicked in the list", "by the wheel"})
-                    QTest::addRow("%s, %s, %s, %s", c.name, labels[c.entry], typedFirst ? "typed first" : "type first",
-                                  how)
+                    QTest::addRow("%s, %s, %s, %s", c.name, kTypeLabels[c.entry],
+                                  typedFirst ? "typed first" : "type first", how)
                         << c.name << c.entry << typedFirst << QString(how) << c.written << c.patternFile;
     }
     void saveWritesTheSameFileInEitherOrder() {

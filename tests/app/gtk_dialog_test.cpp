@@ -288,26 +288,9 @@ private slots:
         QTest::addColumn<bool>("typedFirst");
         QTest::addColumn<QString>("written");
         QTest::addColumn<bool>("patternFile");
-        const struct {
-            const char* name;
-            int entry;
-            const char* written;
-            bool patternFile;
-        } cases[] = {
-            {"pat3", 1, "pat3.png", false},
-            {"pic2.qmpattern", 0, "pic2.qmpattern", true},
-            {"pic2.qmpattern", 1, "pic2.qmpattern", true},
-            {"pic2.qmpattern", 2, "pic2.qmpattern", true},
-            {"picture", 0, "picture.qmpattern", true},
-            {"picture", 2, "picture", false},
-            {"picture.png", 0, "picture.png", false},
-            {"picture.png", 2, "picture.png", false},
-            {"summer \"beach\" final", 1, "summer \"beach\" final.png", false},
-        };
-        const char* const labels[] = {"Quillmere Pattern", "Portable Network Graphic", "All files"};
-        for (const auto& c : cases)
+        for (const TypedName& c : kTypedNames)
             for (const bool typedFirst : {true, false})
-                QTest::addRow("%s, %s, %s", c.name, labels[c.entry], typedFirst ? "typed first" : "type first")
+                QTest::addRow("%s, %s, %s", c.name, kTypeLabels[c.entry], typedFirst ? "typed first" : "type first")
                     << QString(c.name) << c.entry << typedFirst << QString(c.written) << c.patternFile;
     }
     void saveWritesTheSameFileInEitherOrder() {

@@ -117,3 +117,30 @@ inline bool showsPicture(const QImage& image, const PictureStore& pictures, int 
         }
     return true;
 }
+
+// A name typed into the Save dialog, the entry of the type list picked
+// (0 pattern, 1 PNG, 2 all files) and the file that must be written: the
+// same in Qt's own dialog and in GTK's chooser, whichever comes first.
+struct TypedName {
+    const char* name;
+    int entry;
+    const char* written;
+    bool patternFile;
+};
+inline const char* const kTypeLabels[] = {"Quillmere Pattern", "Portable Network Graphic", "All files"};
+inline const TypedName kTypedNames[] = {
+    {"pat3", 1, "pat3.png", false},
+    {"pic2.qmpattern", 0, "pic2.qmpattern", true},
+    {"pic2.qmpattern", 1, "pic2.qmpattern", true},
+    {"pic2.qmpattern", 2, "pic2.qmpattern", true},
+    {"picture", 0, "picture.qmpattern", true},
+    {"picture", 1, "picture.png", false},
+    {"picture", 2, "picture", false},
+    {"picture.png", 0, "picture.png", false},
+    {"picture.png", 2, "picture.png", false},
+#ifndef Q_OS_WIN
+    // Qt's dialog reads quotes as a list of names; the name is one name.
+    {"my \"best\" pattern.qmpattern", 1, "my \"best\" pattern.qmpattern", true},
+    {"summer \"beach\" final", 1, "summer \"beach\" final.png", false},
+#endif
+};
