@@ -34,6 +34,7 @@
 #include <tuple>
 #include <vector>
 
+#include "accounts.h"
 #include "child_findings.h"
 #include "editor.h"
 #include "editor_checks.h"
@@ -46,17 +47,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The unprivileged user the permission rows save as.
-struct Account {
-    uid_t uid;
-    gid_t gid;
-};
-
-Account nobody() {
-    const passwd* entry = getpwnam("nobody");
-    return entry ? Account{entry->pw_uid, entry->pw_gid} : Account{65534, 65534};
-}
 
 enum class Saver { Root, Unprivileged };
 // What becomes of the inode of the saved file: replaced through a new file,
@@ -904,9 +894,7 @@ std::string saveInChild(const fs::path& work, const fs::path& path, const Overwr
             saved = "/" / path.lexically_relative(work);
         }
         if (row.fails != Fails::Nothing && !failEvery(row.fails)) problems = "cannot make the calls fail; ";
-        if (row.saver == Saver::Unprivileged &&
-            (setgroups(0, nullptr) != 0 || setgid(kUser.gid) != 0 || setuid(kUser.uid) != 0))
-            problems = "cannot become the unprivileged user; ";
+        if (row.saver == Saver::Unprivileged && !becomeUser(kUser)) problems = "cannot become the unprivileged user; ";
         const rlimit limit{100, 100};
         if (row.limitFileSize && setrlimit(RLIMIT_FSIZE, &limit) != 0) problems += "no file size limit; ";
         if (!problems.empty()) return problems;

@@ -5,12 +5,10 @@
 // kernel, in a forked child, since a filter cannot be taken off again.
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -24,6 +22,7 @@
 #include <string>
 #include <tuple>
 
+#include "accounts.h"
 #include "child_findings.h"
 #include "editor.h"
 #include "editor_checks.h"
@@ -69,16 +68,6 @@ std::string routeProblems(const fs::path& work) {
     const bool refused = linkat(fd, "", AT_FDCWD, (work / "probe").c_str(), AT_EMPTY_PATH) != 0 && errno == ENOENT;
     close(fd);
     return refused ? "" : "naming by descriptor was not refused; ";
-}
-
-struct Account {
-    uid_t uid;
-    gid_t gid;
-};
-
-Account nobody() {
-    const passwd* entry = getpwnam("nobody");
-    return entry ? Account{entry->pw_uid, entry->pw_gid} : Account{65534, 65534};
 }
 
 enum class Saver { Root, Unprivileged };
@@ -154,8 +143,7 @@ TEST_P(ProcFdNamingTest, SavesThroughTheProcEntryAndLeavesNothingElse) {
     }
 
     EXPECT_EQ(findingsOfChild([&] {
-                  if (root && row.saver == Saver::Unprivileged &&
-                      (setgroups(0, nullptr) != 0 || setgid(saver.gid) != 0 || setuid(saver.uid) != 0))
+                  if (root && row.saver == Saver::Unprivileged && !becomeUser(saver))
                       return std::string("cannot become the unprivileged user");
                   if (!refuseNamingByDescriptor()) return std::string("no seccomp filter");
                   if (std::string problems = routeProblems(dir.path()); !problems.empty()) return problems;
