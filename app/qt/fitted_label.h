@@ -10,7 +10,7 @@
 // The smaller size comes from a QRawFont resized from the engine Qt already
 // holds for the label's font. A QFont of another size would have the font
 // database match the font through fontconfig and set up a second engine
-// for it, about 2 M instructions of start-up.
+// for it, a large part of start-up.
 class FittedLabel : public QLabel {
     Q_OBJECT
 public:

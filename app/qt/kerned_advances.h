@@ -8,6 +8,6 @@
 // same as QRawFont::advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances)
 // gives for a face whose kerning is a 'kern' table, as Qt's text layout
 // places them. Only the pairs of these glyphs are looked up: Qt loads and
-// sorts every pair of the face for its first kerned text at a size (2,727
-// pairs, about 0.46 M instructions, for DejaVu Sans).
+// sorts every pair of the face for its first kerned text at a size, which
+// for a face with thousands of pairs costs more than the rest of the layout.
 QList<QPointF> kernedAdvances(const QRawFont& font, const QList<quint32>& glyphs);
