@@ -30,6 +30,8 @@ ensure_packages weston qt6-wayland libweston-10-dev xkb-data imagemagick xvfb xd
 SCALE=2
 SCREEN_WIDTH=1024 SCREEN_HEIGHT=768
 CLIENT_WIDTH=350 CLIENT_HEIGHT=400
+# titled_window's client area, and the middle of its title bar that keeps clear of the buttons.
+SAMPLE_WIDTH=800 SAMPLE_HEIGHT=40 SAMPLE_MIDDLE=600
 QUESTIONS=("File already exists!" "Resetting" "Closing")
 
 work=$(mktemp -d)
@@ -97,6 +99,8 @@ unset DISPLAY
 
 drive_fifo="$work/drive"
 mkfifo "$drive_fifo"
+# Held open for reading too, so that no write waits for weston, gone or not.
+exec {drive_fd}<>"$drive_fifo"
 cat >"$work/weston.ini" <<EOF
 [core]
 idle-time=0
@@ -116,7 +120,7 @@ export WAYLAND_DISPLAY=wayland-qpm QT_QPA_PLATFORM=wayland
 wait_for test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || fail "weston did not start"
 
 # Commands to the seat, one an argument.
-drive() { printf '%s\n' "$@" >"$drive_fifo"; }
+drive() { printf '%s\n' "$@" >&"$drive_fd"; }
 # Evdev key codes of the characters typed.
 key_code() {
   local rows=(qwertyuiop asdfghjkl zxcvbnm) starts=(16 30 44) row
@@ -159,7 +163,7 @@ shoot() {
   local x="$1" width="$3"
   drive "move $([ $((x + width / 2)) -lt $((SCREEN_WIDTH / 2)) ] && echo $((SCREEN_WIDTH - 8)) || echo 8) 8"
   rm -f "$work"/shots/*
-  XDG_PICTURES_DIR="$work/shots" weston-screenshooter
+  XDG_PICTURES_DIR="$work/shots" weston-screenshooter || fail "weston took no screenshot"
   mv "$work"/shots/*.png "$work/screen.png"
 }
 # Cuts the rectangle x y width height, in logical pixels, out of the screen.
@@ -178,7 +182,8 @@ for title in "${QUESTIONS[@]}"; do
   sample="$work/title-${title//[^A-Za-z]/}.png"
   for _ in $(seq 50); do
     shoot "$x" "$y" "$width" "$height"
-    cut "$work/sample-bar.png" $((x + width / 2 - 300)) "$y" 600 $((height - 40 - (width - 800) / 2))
+    cut "$work/sample-bar.png" $((x + (width - SAMPLE_MIDDLE) / 2)) "$y" "$SAMPLE_MIDDLE" \
+      $((height - SAMPLE_HEIGHT - (width - SAMPLE_WIDTH) / 2))
     convert "$work/sample-bar.png" -trim +repage "$sample"
     [ "$(identify -format %w "$sample")" -gt 1 ] && break
     sleep 0.1
