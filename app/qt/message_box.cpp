@@ -7,22 +7,39 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextBoundaryFinder>
+#include <QWindow>
 
 namespace {
+// The frame the platform draws around the window a box opens over, and so
+// around the box: the box's own is known only once it is shown. Where that
+// window has no frame yet (or the platform draws none that Qt knows of), a
+// title bar as tall as the style's and no borders.
+QMargins frameAround(const QMessageBox& box) {
+    const QWidget* over = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+    const QWindow* window = over ? over->windowHandle() : nullptr;
+    const QMargins frame = window ? window->frameMargins() : QMargins();
+    if (frame.top() > frame.bottom()) return frame;
+    return QMargins(0, box.style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+}
+
 // Qt sizes a message box to its text and widens it for its title by a guess
-// that leaves too little room where a window manager draws the title in bold
-// between an icon and three buttons; the title is then cut. An empty row as
-// wide as such a title bar keeps the box at least that wide.
+// that leaves too little room where the title bar shows the title in a
+// larger font or centred; the title is then cut. A title bar holds the
+// title, in bold, centred between an icon on one side and up to three
+// buttons on the other, each about as wide as the bar is tall: the frame's
+// top less the border that runs along its bottom too. An empty row that
+// wide, less the side borders, keeps the box at least that wide.
 void makeRoomForTitle(QMessageBox& box) {
     QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
     titleFont.setBold(true);
-    const int button = box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    const int titleBarWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 5 * button;
+    const QMargins frame = frameAround(box);
+    const int button = frame.top() - frame.bottom();
+    const int titleBarWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 6 * button;
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (!grid) return;
     const QMargins margins = grid->contentsMargins();
-    grid->addItem(new QSpacerItem(titleBarWidth - margins.left() - margins.right(), 0), grid->rowCount(), 0, 1,
-                  grid->columnCount());
+    grid->addItem(new QSpacerItem(titleBarWidth - frame.left() - frame.right() - margins.left() - margins.right(), 0),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 // Qt wraps a message box's plain text at spaces only, so a long file name
