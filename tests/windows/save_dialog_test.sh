@@ -161,8 +161,17 @@ for row in "${rows[@]}"; do
 done
 echo "every typed name was written as typed"
 
-# How many windows of title $1 are on the screen.
-windows_titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+# Waits up to $3 tenths of a second until $1 windows of title $2 are on the
+# screen; a search that an X error ends counts as none found.
+until_windows_titled() {
+  local count _
+  for _ in $(seq "$3"); do
+    count="$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | wc -l)" || true
+    [ "$count" -eq "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 # A name in a missing folder, and on a share that does not answer: a message
 # over the dialog (titled as the dialog, as Windows' own does), which stays
@@ -173,11 +182,9 @@ for missing in "$folder_windows\\missing\\picture.png" '\\qpm-nowhere\share\pict
   sleep 0.5
   dialog_step name "$missing"
   xdotool key Return
-  for _ in $(seq 200); do [ "$(windows_titled 'Choose file to save to')" -eq 2 ] && break; sleep 0.1; done
-  [ "$(windows_titled 'Choose file to save to')" -eq 2 ] || fail "$missing: no message over the dialog"
+  until_windows_titled 2 'Choose file to save to' 200 || fail "$missing: no message over the dialog"
   xdotool key Return
-  for _ in $(seq 100); do [ "$(windows_titled 'Choose file to save to')" -eq 1 ] && break; sleep 0.1; done
-  [ "$(windows_titled 'Choose file to save to')" -eq 1 ] || fail "$missing: the message did not close, or the dialog with it"
+  until_windows_titled 1 'Choose file to save to' 100 || fail "$missing: the message did not close, or the dialog with it"
   focus_window 'Choose file to save to'
   xdotool key Escape
   wait_for_window 'Choose file to save to' gone 10 || fail "$missing: the dialog did not close on Escape"
@@ -193,7 +200,7 @@ echo "a name in a missing folder or on an unreachable share was refused with a m
 rm -f "$documents/sidebar.png"
 open_save_dialog
 sleep 0.5
-dialog_window="$(xdotool search --onlyvisible --name '^Choose file to save to$' | head -n 1)"
+dialog_window="$(window_titled 'Choose file to save to')" || fail "the Save dialog is gone"
 xdotool mousemove --window "$dialog_window" 74 138 click 1
 sleep 1
 # Then a click into the name field, which closes any list left open there.
