@@ -44,8 +44,8 @@ for text in "Quillmere Pattern Maker" "$VERSION" LegalCopyright; do
 done
 # The value of the version string $2 of the exe $1: the next text after its key.
 version_value_of() { version_texts_of "$1" | awk -v key="$2" 'NF && found { print; exit } $0 == key { found = 1 }'; }
-# What Windows shows of an exe: its description and original name, held to
-# what the exe at $1 must say.
+# What Windows shows of an exe: the description and original name of the
+# exe $2 (the $1) must be $3 and $4.
 check_exe_names() {
   local what="$1" exe="$2" description="$3" name="$4" shown
   shown="$(version_value_of "$exe" FileDescription)"
