@@ -80,7 +80,10 @@ set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
 # Program Files and needs no 32-bit subsystem. Qt 6.8 runs on Windows 10
 # version 1809 and later, which the first page says; the program itself
 # imports functions of version 1703. The installer carries version
-# information of its own, like the program's. The first Modern UI, which
+# information of its own, like the program's. NSIS copies it into the
+# uninstaller, which then says it is Setup; it is rewritten there
+# (cmake/uninstaller_version.py), in the room the installer's longer file
+# name leaves. The first Modern UI, which
 # CPack's template uses, writes the welcome text into an INI file, which ends
 # a value at a real line break: its breaks are the two characters \r\n.
 set(QPM_WINDOWS_NEEDED "Windows 10 version 1809 or later (64-bit)")
@@ -96,7 +99,9 @@ set(CPACK_NSIS_DEFINES "Target amd64-unicode
   VIAddVersionKey /LANG=1033 FileDescription \"Quillmere Pattern Maker Setup\"
   VIAddVersionKey /LANG=1033 FileVersion ${PROJECT_VERSION}
   VIAddVersionKey /LANG=1033 ProductVersion ${PROJECT_VERSION}
-  VIAddVersionKey /LANG=1033 LegalCopyright \"${QPM_COPYRIGHT}\"")
+  VIAddVersionKey /LANG=1033 LegalCopyright \"${QPM_COPYRIGHT}\"
+  VIAddVersionKey /LANG=1033 OriginalFilename ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME}.exe
+  !uninstfinalize 'python3 \"${CMAKE_CURRENT_LIST_DIR}/uninstaller_version.py\" \"%1\" \"FileDescription=Quillmere Pattern Maker Uninstall\" OriginalFilename=Uninstall.exe' = 0")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # Otherwise the installer would show CMake's own licence.
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)

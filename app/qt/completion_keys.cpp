@@ -20,7 +20,7 @@ public:
 
 protected:
     // The key is taken where Qt first offers it, as a possible shortcut,
-    // and again as a key press where it gets that far.
+    // and as a key press where it gets that far without one.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != &list_ || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
             return false;
@@ -32,7 +32,12 @@ protected:
         list_.hide();
         name_.setText(typed);
         field->setFocus(Qt::ShortcutFocusReason);
-        event->accept();
+        // Offered as a shortcut, the key is left unclaimed: with the list
+        // closed the label's own shortcut takes it, and no key press follows.
+        // On Windows, where the list is a window of its own, that key press
+        // would go to the list's focus proxy, the name field, and type the
+        // letter there.
+        event->setAccepted(event->type() == QEvent::KeyPress);
         return true;
     }
 

@@ -1,9 +1,15 @@
 #include "message_box.h"
 
+#include <algorithm>
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTextBoundaryFinder>
@@ -72,6 +78,41 @@ QString breakableLongWords(const QString& text, const QFont& font, const QScreen
     }
     return broken;
 }
+
+// Ctrl+C on a message box copies it as Windows copies its own: title, text
+// and buttons between rules. The text is the one given, without the break
+// opportunities above. (Qt copies a box only on Windows, and as shown.)
+class CopyGivenText : public QObject {
+public:
+    CopyGivenText(QMessageBox& box, const QString& given) : QObject(&box), box_(box), given_(given) {
+        box.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &box_ || event->type() != QEvent::KeyPress ||
+            !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+            return false;
+        QApplication::clipboard()->setText(copied());
+        return true;
+    }
+
+private:
+    QString copied() const {
+        const QString rule = "---------------------------\n";
+        QList<QAbstractButton*> buttons = box_.buttons();
+        std::sort(buttons.begin(), buttons.end(),
+                  [](const QAbstractButton* a, const QAbstractButton* b) { return a->x() < b->x(); });
+        QString names;
+        // As the buttons show their names: a lone & marks the mnemonic, && is an &.
+        static const QRegularExpression mnemonic("&(.)");
+        for (const QAbstractButton* button : buttons) names += QString(button->text()).replace(mnemonic, "\\1") + "   ";
+        return rule + box_.windowTitle() + '\n' + rule + given_ + '\n' + rule + names + '\n' + rule;
+    }
+
+    QMessageBox& box_;
+    const QString given_;
+};
 }  // namespace
 
 QMessageBox::StandardButton runMessageBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
@@ -80,6 +121,7 @@ QMessageBox::StandardButton runMessageBox(QWidget* parent, QMessageBox::Icon ico
     QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text), buttons, parent);
     box.setTextFormat(Qt::PlainText);  // file names are shown as they are
     box.setText(breakableLongWords(box.text(), box.font(), parent ? parent->screen() : box.screen()));
+    new CopyGivenText(box, QString::fromStdString(text));
     // The default button has the focus and takes Return on every platform;
     // without one, Qt focuses whichever button the platform's order puts first.
     box.setDefaultButton(defaultButton);

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFileDialog>
@@ -1314,29 +1315,48 @@ private slots:
 
     // A long file name in a message box ("Saving failed", say) wraps within
     // the screen and is shown whole, an accent kept on its letter; a short
-    // one is left as it is.
+    // one is left as it is. Ctrl+C copies the box as Windows copies its own,
+    // with the text as given: without the break opportunities that wrap it,
+    // with a zero-width space the name holds itself, and the buttons named
+    // as shown, left to right.
     void longNamesInAMessageWrapWithinTheScreen_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("wraps");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<QString>("copiedButtons");
         const QString accented = QString("e\u0301").repeated(120);  // e and a combining acute
-        QTest::newRow("short") << QString("picture.qmpattern") << false;
-        QTest::newRow("255 characters") << QString(245, QChar('x')) + ".qmpattern" << true;
-        QTest::newRow("accented") << accented + ".qmpattern" << true;
-        QTest::newRow("long folder") << QString("C:/") + QString(200, QChar('d')) + "/p.png" << true;
+        const QString zeroWidthSpace(QChar(0x200B));
+        const int ok = QMessageBox::Ok;
+        QTest::newRow("short") << QString("picture.qmpattern") << false << ok << "OK   ";
+        QTest::newRow("short, with a zero-width space")
+            << "pic" + zeroWidthSpace + "ture.png" << false << ok << "OK   ";
+        QTest::newRow("255 characters") << QString(245, QChar('x')) + ".qmpattern" << true << ok << "OK   ";
+        QTest::newRow("255 characters, Yes and No") << QString(245, QChar('x')) + ".qmpattern" << true
+                                                    << int(QMessageBox::Yes | QMessageBox::No) << "Yes   No   ";
+        QTest::newRow("accented") << accented + ".qmpattern" << true << ok << "OK   ";
+        QTest::newRow("long folder") << QString("C:/") + QString(200, QChar('d')) + "/p.png" << true << ok << "OK   ";
+        QTest::newRow("long, with a zero-width space")
+            << QString(120, QChar('x')) + zeroWidthSpace + QString(120, QChar('y')) + ".png" << true << ok << "OK   ";
     }
     void longNamesInAMessageWrapWithinTheScreen() {
         QFETCH(QString, name);
         QFETCH(bool, wraps);
+        QFETCH(int, buttons);
+        QFETCH(QString, copiedButtons);
         const QString text = "Could not save " + name + "\nThe name is too long.";
-        QString shown;
+        QString shown, copied;
         QRect box, screen;
         int lineHeight = 0, labelHeight = 0, neededHeight = 0, labelWidth = 0, neededWidth = 0;
+        QApplication::clipboard()->clear();
         {
             ModalAnswerer answerer({[&](QWidget* modal) {
                 auto* message = qobject_cast<QMessageBox*>(modal);
                 auto* label = modal->findChild<QLabel*>("qt_msgbox_label");
                 if (message && label) {
                     shown = message->text();
+                    // Pressed where the user's keys go, on the focused button.
+                    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Copy);
+                    copied = QApplication::clipboard()->text();
                     box = modal->frameGeometry();
                     screen = modal->screen()->availableGeometry();
                     lineHeight = label->fontMetrics().lineSpacing();
@@ -1347,13 +1367,16 @@ private slots:
                 }
                 modal->close();
             }});
-            runMessageBox(window_.get(), QMessageBox::Warning, "Saving failed", text.toStdString(), QMessageBox::Ok,
-                          QMessageBox::Ok);
+            runMessageBox(window_.get(), QMessageBox::Warning, "Saving failed", text.toStdString(),
+                          QMessageBox::StandardButtons(buttons),
+                          buttons & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::No);
             QCOMPARE(answerer.answered(), 1u);
         }
         QVERIFY(!shown.isEmpty());
-        QCOMPARE(QString(shown).remove(QChar(0x200B)), text);
+        QCOMPARE(QString(shown).remove(QChar(0x200B)), QString(text).remove(QChar(0x200B)));
         QVERIFY(!shown.contains(QString(QChar(0x200B)) + QChar(0x0301)));
+        const QString rule = "---------------------------\n";
+        QCOMPARE(copied, rule + "Saving failed\n" + rule + text + "\n" + rule + copiedButtons + "\n" + rule);
         QVERIFY2(screen.contains(box),
                  qPrintable(QString("box %1 wide on a screen %2 wide").arg(box.width()).arg(screen.width())));
         QVERIFY(neededWidth <= labelWidth);

@@ -3,7 +3,8 @@
 # checks the whole welcome text, the program, its DLLs, the pattern file
 # type, the Start-menu entry (it must start the program), that an installer
 # and the uninstaller wait while the program runs, the uninstaller and the
-# exe's icon, manifest and version information, then uninstalls and checks
+# exe's icon, manifest and version information, the installer's and the
+# uninstaller's own descriptions, then uninstalls and checks
 # that all is gone, registry keys and the file type included.
 # Usage: installer_test.sh <installer.exe> <project version> <icon.ico> <window_texts.exe>
 # Runs in a Wine prefix of its own, so that no earlier installation counts.
@@ -38,9 +39,21 @@ dir="$(winepath -u "$target")"
 # Version texts, UTF-16 in a PE file's resource, one per line.
 version_texts_of() { wrestool --raw -x -t 16 "$1" | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -c '[:print:]' '\n'; }
 installer_texts="$(version_texts_of "$INSTALLER")"
-for text in "Quillmere Pattern Maker" "$VERSION" "Quillmere Pattern Maker Setup" LegalCopyright; do
+for text in "Quillmere Pattern Maker" "$VERSION" LegalCopyright; do
   grep -qx -- "$text" <<<"$installer_texts" || fail "no \"$text\" in the installer's version information"
 done
+# The value of the version string $2 of the exe $1: the next text after its key.
+version_value_of() { version_texts_of "$1" | awk -v key="$2" 'NF && found { print; exit } $0 == key { found = 1 }'; }
+# What Windows shows of an exe: the description and original name of the
+# exe $2 (the $1) must be $3 and $4.
+check_exe_names() {
+  local what="$1" exe="$2" description="$3" name="$4" shown
+  shown="$(version_value_of "$exe" FileDescription)"
+  [ "$shown" = "$description" ] || fail "the $what describes itself as \"$shown\", not \"$description\""
+  shown="$(version_value_of "$exe" OriginalFilename)"
+  [ "$shown" = "$name" ] || fail "the $what was first named \"$shown\", not \"$name\""
+}
+check_exe_names installer "$INSTALLER" "Quillmere Pattern Maker Setup" "$(basename "$INSTALLER")"
 
 # The first page says which Windows the program needs.
 needed='Windows 10 version 1809 or later (64-bit)'
@@ -67,6 +80,10 @@ for file in quillmere-pattern-maker.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll pl
   styles/qmodernwindowsstyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll zlib1.dll Uninstall.exe; do
   [ -f "$dir/$file" ] || fail "$file was not installed in $target"
 done
+# NSIS copies the installer's version information into the uninstaller;
+# the uninstaller must still pass its own integrity check (it runs below).
+check_exe_names uninstaller "$dir/Uninstall.exe" "Quillmere Pattern Maker Uninstall" Uninstall.exe
+echo "the installer describes itself as Setup, the uninstaller as Uninstall"
 
 # The keys the installer writes, which the uninstaller must remove.
 uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillmere Pattern Maker'

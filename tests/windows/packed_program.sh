@@ -22,12 +22,25 @@ unpack_program() {
   export WINEDLLOVERRIDES
 }
 
+# The first window shown with the title $1, looked for for up to 5 s. Right
+# after a dialog closes a search can fail though the window is there: a
+# window that vanishes while xdotool looks at it ends the search with an X
+# error. Under set -e a failed search must not end the calling test.
+window_titled() {
+  local window _
+  for _ in $(seq 50); do
+    window="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" || true
+    [ -n "$window" ] && echo "$window" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Keys go to the focused window; with no window manager on the screen the
 # test gives the focus to the window of title $1, as a user's click would.
 focus_window() {
   local window
-  window="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)"
-  [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null || true
+  window="$(window_titled "$1")" && xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 0.2
 }
 

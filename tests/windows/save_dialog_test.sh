@@ -7,7 +7,7 @@
 # in Documents, which the user has moved to another drive; the next ones open
 # where the last file went, and its sidebar's Documents leads there too. A
 # name in a missing folder or on a share that does not answer gets a message
-# over the dialog, which stays open.
+# over the dialog, which stays open. Alt+T closes the name's completion list.
 # Usage: save_dialog_test.sh <package.zip>
 # Wine's settings (WINEPREFIX) come from the caller.
 set -euo pipefail
@@ -83,6 +83,20 @@ dialog_step() {
       ;;
   esac
   sleep 0.3
+}
+
+# Waits up to $1 tenths of a second until $2 windows are on the screen that
+# xdotool search finds with the options after them; a search that an X
+# error ends counts as none found.
+until_windows() {
+  local tries="$1" wanted="$2" count _
+  shift 2
+  for _ in $(seq "$tries"); do
+    count="$(xdotool search --onlyvisible "$@" 2>/dev/null | wc -l)" || true
+    [ "$count" -eq "$wanted" ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # File > Save.
@@ -161,8 +175,30 @@ for row in "${rows[@]}"; do
 done
 echo "every typed name was written as typed"
 
-# How many windows of title $1 are on the screen.
-windows_titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+# Alt+T while the name's completion list is open closes the list, keeps the
+# name as typed and moves to the type list, whose first entry after Home and
+# Down is PNG: the file is pic.png. Had the list stayed open, Down would have
+# picked the listed name; had Alt+T typed a "t" or left the keys with the
+# name field, the name or the type would differ. The list is a window of the
+# program's own, beside the editor's and the dialog's.
+program_windows=(--class quillmere-pattern-maker)
+: >"$folder/picture.qmpattern"
+before="$(others "Mes Modeles" pic.png)"
+open_save_dialog
+until_windows 50 2 "${program_windows[@]}" || fail "the program shows more than its window and the Save dialog"
+dialog_step name pic
+until_windows 100 3 "${program_windows[@]}" || fail "typing pic beside picture.qmpattern opened no completion list"
+xdotool key alt+t
+until_windows 50 2 "${program_windows[@]}" || fail "Alt+T left the completion list open"
+xdotool key Home Down
+sleep 0.3
+xdotool key Return
+wait_for_window 'Choose file to save to' gone 20 || fail "Alt+T in the completion list: the dialog stayed open"
+wait_for [ -s "$folder/pic.png" ] || fail "Alt+T in the completion list: no pic.png; there are:"$'\n'"$(listing)"
+[ "$(head -c 8 "$folder/pic.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "pic.png is no PNG"
+[ "$(others "Mes Modeles" pic.png)" = "$before" ] || fail "Alt+T in the completion list: other files were written:"$'\n'"$(listing)"
+rm -f "$folder/pic.png" "$folder/picture.qmpattern"
+echo "Alt+T closed the completion list and kept the name pic for a PNG"
 
 # A name in a missing folder, and on a share that does not answer: a message
 # over the dialog (titled as the dialog, as Windows' own does), which stays
@@ -173,11 +209,9 @@ for missing in "$folder_windows\\missing\\picture.png" '\\qpm-nowhere\share\pict
   sleep 0.5
   dialog_step name "$missing"
   xdotool key Return
-  for _ in $(seq 200); do [ "$(windows_titled 'Choose file to save to')" -eq 2 ] && break; sleep 0.1; done
-  [ "$(windows_titled 'Choose file to save to')" -eq 2 ] || fail "$missing: no message over the dialog"
+  until_windows 200 2 --name '^Choose file to save to$' || fail "$missing: no message over the dialog"
   xdotool key Return
-  for _ in $(seq 100); do [ "$(windows_titled 'Choose file to save to')" -eq 1 ] && break; sleep 0.1; done
-  [ "$(windows_titled 'Choose file to save to')" -eq 1 ] || fail "$missing: the message did not close, or the dialog with it"
+  until_windows 100 1 --name '^Choose file to save to$' || fail "$missing: the message did not close, or the dialog with it"
   focus_window 'Choose file to save to'
   xdotool key Escape
   wait_for_window 'Choose file to save to' gone 10 || fail "$missing: the dialog did not close on Escape"
@@ -193,7 +227,7 @@ echo "a name in a missing folder or on an unreachable share was refused with a m
 rm -f "$documents/sidebar.png"
 open_save_dialog
 sleep 0.5
-dialog_window="$(xdotool search --onlyvisible --name '^Choose file to save to$' | head -n 1)"
+dialog_window="$(window_titled 'Choose file to save to')" || fail "the Save dialog is gone"
 xdotool mousemove --window "$dialog_window" 74 138 click 1
 sleep 1
 # Then a click into the name field, which closes any list left open there.
