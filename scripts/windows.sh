@@ -15,11 +15,12 @@ if ! grep -qx 'VERSION_ID="13"' /etc/os-release; then
 fi
 
 # fonts-wine: Wine's own Tahoma and the rest, what Windows programs expect
-# to find; without it Wine falls back on whatever the system has.
+# to find; without it Wine falls back on whatever the system has. python3
+# rewrites the uninstaller's version block.
 WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev ninja-build
   qt6-base-dev qt6-base-dev-tools libpng-dev dpkg-dev
-  googletest wine wine64 fonts-wine nsis unzip icoutils xvfb xdotool imagemagick git
+  googletest wine wine64 fonts-wine nsis unzip icoutils xvfb xdotool imagemagick git python3
 )
 ensure_packages "${WINDOWS_PACKAGES[@]}"
 
