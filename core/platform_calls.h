@@ -38,6 +38,9 @@ struct Flags {
 // O_PATH too; none where they cannot be told.
 Flags flagsOf(int fd);
 
+// Whether the file is on an overlay file system.
+bool onOverlay(int fd);
+
 // Gives the new file those of the old file's flags that its owner may set
 // (no dump, no access time, synchronous, compressed, no copy on write),
 // where the file system has them. Before the first byte: some take effect

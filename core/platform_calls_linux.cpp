@@ -1,7 +1,9 @@
 // Linux. The other Unix-like systems' forms are in platform_calls_other_unix.cpp.
 
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 
 #include <cerrno>
@@ -70,6 +72,11 @@ Flags flagsOf(int fd) {
     if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE, &info) != 0) return Flags();
     const auto has = [&](std::uint64_t flag) { return (info.stx_attributes_mask & info.stx_attributes & flag) != 0; };
     return Flags{has(STATX_ATTR_APPEND), has(STATX_ATTR_IMMUTABLE)};
+}
+
+bool onOverlay(int fd) {
+    struct statfs info {};
+    return fstatfs(fd, &info) == 0 && info.f_type == OVERLAYFS_SUPER_MAGIC;
 }
 
 void carryOwnerFlags(int from, int to) {

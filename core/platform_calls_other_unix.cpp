@@ -1,7 +1,8 @@
 // Unix-like systems other than Linux: no extended attributes are looked at
 // (a replaced file loses any it had), room is reserved with posix_fallocate,
 // there are no unnamed files (the new file has a name from the start and is
-// removed on every failure), and a file's or folder's flags are not read.
+// removed on every failure), a file's or folder's flags are not read,
+// and there are no overlay file systems.
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +18,7 @@ int reserveRoom(int fd, off_t size) {
 }
 
 Flags flagsOf(int) { return Flags(); }
+bool onOverlay(int) { return false; }
 void carryOwnerFlags(int, int) {}
 
 Descriptor openUnnamedFile(int, mode_t) {

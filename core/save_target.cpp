@@ -122,6 +122,17 @@ Descriptor checked(Descriptor fd, const SaveTarget::Found& target) {
     return Descriptor();
 }
 
+// Whether fd, opened through the found file's own descriptor, is its
+// overlay copy-up: opening a lower file for writing copies it to the upper
+// layer, whose inode it may then show. The name must hold what was opened.
+bool copiedUp(int fd, const SaveTarget::Found& target) {
+    struct stat opened {
+    }, named{};
+    return onOverlay(fd) && fstat(fd, &opened) == 0 &&
+           fstatat(target.directory.get(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           sameFile(opened, named);
+}
+
 }  // namespace
 
 Descriptor reopenTarget(const SaveTarget::Found& target, int flags) {
@@ -132,6 +143,7 @@ Descriptor reopenTarget(const SaveTarget::Found& target, int flags) {
     if (!path.valid()) return Descriptor();
     const std::string self = "/proc/self/fd/" + std::to_string(path.get());
     Descriptor fd(open(self.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.valid() && copiedUp(fd.get(), target)) return fd;
     if (fd.valid() || errno != ENOENT) return checked(std::move(fd), target);
     // No /proc: the name itself, once more.
     return checked(Descriptor(openat(target.directory.get(), target.name.c_str(), flags | kOpenFlags)), target);
