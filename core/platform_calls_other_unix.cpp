@@ -9,8 +9,8 @@
 
 #include "platform_calls.h"
 
-bool readAttributes(int, Attributes&) { return true; }
-bool setAttributes(int, const Attributes&) { return true; }
+int readAttributes(int, Attributes&) { return 0; }
+int setAttributes(int, const Attributes&) { return 0; }
 
 int reserveRoom(int fd, off_t size) {
     const int error = posix_fallocate(fd, 0, size);
@@ -21,13 +21,10 @@ Flags flagsOf(int) { return Flags(); }
 bool onOverlay(int) { return false; }
 void carryOwnerFlags(int, int) {}
 
-Descriptor openUnnamedFile(int, mode_t) {
-    errno = EOPNOTSUPP;
-    return Descriptor();
-}
+int openUnnamedFile(int, mode_t, Descriptor&) { return EOPNOTSUPP; }
 
 int nameUnnamedFile(int, int, const std::string&) { return EOPNOTSUPP; }
 
 int renameWithoutReplacing(int directory, const std::string& from, const std::string& to) {
-    return renameat(directory, from.c_str(), directory, to.c_str());
+    return renameat(directory, from.c_str(), directory, to.c_str()) == 0 ? 0 : errno;
 }
