@@ -6,7 +6,6 @@
 #include <QString>
 
 #include "platform_files.h"
-#include "unix_file.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 // Linux. The other Unix-like systems' forms are in platform_calls_other_unix.cpp.
 
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 
 #include <cerrno>
@@ -14,50 +16,49 @@
 
 namespace {
 
-// The names of a file's extended attributes; false on an error other than a
-// file system without them.
-bool attributeNames(int fd, std::vector<std::string>& names) {
+// The names of a file's extended attributes, none on a file system without them.
+int attributeNames(int fd, std::vector<std::string>& names) {
     const ssize_t size = flistxattr(fd, nullptr, 0);
-    if (size < 0) return errno == ENOTSUP;
+    if (size < 0) return errno == ENOTSUP ? 0 : errno;
     std::vector<char> list(static_cast<std::size_t>(size));
     const ssize_t listed = flistxattr(fd, list.data(), list.size());
-    if (listed < 0) return false;
+    if (listed < 0) return errno;
     for (const char* name = list.data(); name < list.data() + listed; name += std::strlen(name) + 1)
         names.emplace_back(name);
-    return true;
+    return 0;
 }
 
 }  // namespace
 
-bool readAttributes(int fd, Attributes& attributes) {
+int readAttributes(int fd, Attributes& attributes) {
     std::vector<std::string> names;
-    if (!attributeNames(fd, names)) return false;
+    if (const int error = attributeNames(fd, names)) return error;
     for (const std::string& name : names) {
         const ssize_t size = fgetxattr(fd, name.c_str(), nullptr, 0);
-        if (size < 0) return false;
+        if (size < 0) return errno;
         std::string value(static_cast<std::size_t>(size), '\0');
         const ssize_t got = fgetxattr(fd, name.c_str(), value.data(), value.size());
-        if (got < 0) return false;
+        if (got < 0) return errno;
         value.resize(static_cast<std::size_t>(got));
         attributes.emplace_back(name, value);
     }
-    return true;
+    return 0;
 }
 
-bool setAttributes(int fd, const Attributes& attributes) {
+int setAttributes(int fd, const Attributes& attributes) {
     Attributes inherited;
-    if (!readAttributes(fd, inherited)) return false;
+    if (const int error = readAttributes(fd, inherited)) return error;
     const std::map<std::string, std::string> has(inherited.begin(), inherited.end());
     const std::map<std::string, std::string> wanted(attributes.begin(), attributes.end());
     for (const auto& entry : has)
-        if (!wanted.count(entry.first) && fremovexattr(fd, entry.first.c_str()) != 0) return false;
+        if (!wanted.count(entry.first) && fremovexattr(fd, entry.first.c_str()) != 0) return errno;
     for (const auto& entry : wanted) {
         const auto found = has.find(entry.first);
         if ((found == has.end() || found->second != entry.second) &&
             fsetxattr(fd, entry.first.c_str(), entry.second.data(), entry.second.size(), 0) != 0)
-            return false;
+            return errno;
     }
-    return true;
+    return 0;
 }
 
 int reserveRoom(int fd, off_t size) {
@@ -72,6 +73,11 @@ Flags flagsOf(int fd) {
     return Flags{has(STATX_ATTR_APPEND), has(STATX_ATTR_IMMUTABLE)};
 }
 
+bool onOverlay(int fd) {
+    struct statfs info {};
+    return fstatfs(fd, &info) == 0 && info.f_type == OVERLAYFS_SUPER_MAGIC;
+}
+
 void carryOwnerFlags(int from, int to) {
     constexpr int kOwnerFlags = FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL | FS_COMPR_FL | FS_NOCOW_FL;
     int old = 0, now = 0;
@@ -80,17 +86,14 @@ void carryOwnerFlags(int from, int to) {
     if (wanted != now) ioctl(to, FS_IOC_SETFLAGS, &wanted);
 }
 
-Descriptor openUnnamedFile(int directory, mode_t mode) {
+int openUnnamedFile(int directory, mode_t mode, Descriptor& fd) {
     // Without /proc, an unnamed file can be named only with a right a user
     // lacks on older kernels: the named route is taken then.
-    if (access("/proc/self/fd", X_OK) != 0) {
-        errno = EOPNOTSUPP;
-        return Descriptor();
-    }
-    Descriptor fd(openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+    if (access("/proc/self/fd", X_OK) != 0) return EOPNOTSUPP;
+    fd = Descriptor(openat(directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+    if (fd.valid()) return 0;
     // EISDIR: a kernel from before unnamed files.
-    if (!fd.valid() && errno == EISDIR) errno = EOPNOTSUPP;
-    return fd;
+    return errno == EISDIR ? EOPNOTSUPP : errno;
 }
 
 int nameUnnamedFile(int fd, int directory, const std::string& name) {
@@ -104,5 +107,6 @@ int nameUnnamedFile(int fd, int directory, const std::string& name) {
 int renameWithoutReplacing(int directory, const std::string& from, const std::string& to) {
     if (renameat2(directory, from.c_str(), directory, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     // EINVAL: a file system (FUSE, older ones) without the flag.
-    return errno == EINVAL ? renameat(directory, from.c_str(), directory, to.c_str()) : -1;
+    if (errno != EINVAL) return errno;
+    return renameat(directory, from.c_str(), directory, to.c_str()) == 0 ? 0 : errno;
 }

@@ -41,6 +41,28 @@ int step(Descriptor& directory, std::string& name, const std::string& path) {
     return 0;
 }
 
+// 0 when fd is the target's file, kFileChanged when it is another.
+int isTarget(int fd, const SaveTarget::Found& target) {
+    struct stat now {};
+    if (fstat(fd, &now) != 0) return errno;
+    return sameFile(now, target.info) ? 0 : kFileChanged;
+}
+
+// Why an open of the target's name failed: a name that no longer leads to a
+// file that opens as a regular file does is a change.
+int openFailure(int error) { return error == ELOOP || error == ENOENT || error == ENXIO ? kFileChanged : error; }
+
+// Whether fd, opened through the found file's own descriptor, is its
+// overlay copy-up: opening a lower file for writing copies it to the upper
+// layer, whose inode it may then show. The name must hold what was opened.
+bool copiedUp(int fd, const SaveTarget::Found& target) {
+    struct stat opened {};
+    struct stat named {};
+    return onOverlay(fd) && fstat(fd, &opened) == 0 &&
+           fstatat(target.directory.get(), target.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           sameFile(opened, named);
+}
+
 }  // namespace
 
 SaveTarget::SaveTarget() = default;
@@ -49,54 +71,50 @@ SaveTarget::SaveTarget(SaveTarget&&) noexcept = default;
 SaveTarget& SaveTarget::operator=(SaveTarget&&) noexcept = default;
 bool SaveTarget::exists() const { return found && found->exists; }
 
-Outcome checkSaveTarget(const std::string& path, SaveTarget& result) {
-    auto target = std::make_unique<SaveTarget::Found>();
+int findTarget(const std::string& path, SaveTarget::Found& target) {
     // The kernel follows the links, and refuses those its protections forbid;
     // O_PATH opens nothing that another program could see being opened.
     const Descriptor reached(open(path.c_str(), O_PATH | O_CLOEXEC));
-    if (!reached.valid() && errno != ENOENT) return systemFailure(errno);
+    if (!reached.valid() && errno != ENOENT) return errno;
     struct stat info {};
-    if (reached.valid() && fstat(reached.get(), &info) != 0) return systemFailure(errno);
-    if (reached.valid() && !S_ISREG(info.st_mode)) return Outcome::failure(kNotARegularFile);
+    if (reached.valid() && fstat(reached.get(), &info) != 0) return errno;
+    if (reached.valid() && !S_ISREG(info.st_mode)) return kNotRegularFile;
 
     // The same links again, one by one from folder descriptors, to the
     // folder and name that hold the file, or the name a new file takes.
-    target->directory = Descriptor(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!target->directory.valid()) return systemFailure(errno);
-    if (const int error = step(target->directory, target->name, path)) return systemFailure(error);
+    target.directory = Descriptor(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!target.directory.valid()) return errno;
+    if (const int error = step(target.directory, target.name, path)) return error;
     for (int links = 0;; ++links) {
         struct stat at {};
-        if (fstatat(target->directory.get(), target->name.c_str(), &at, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) return systemFailure(errno);
-            if (reached.valid()) return Outcome::failure(kChanged);
+        if (fstatat(target.directory.get(), target.name.c_str(), &at, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return errno;
+            if (reached.valid()) return kFileChanged;
             break;
         }
         // Where the kernel found nothing, no link is followed: one there
         // leads nowhere, or was planted since.
-        if (!reached.valid()) return S_ISLNK(at.st_mode) ? systemFailure(ENOENT) : Outcome::failure(kChanged);
+        if (!reached.valid()) return S_ISLNK(at.st_mode) ? ENOENT : kFileChanged;
         // The file the kernel reached, or another that every later use of the
         // name tells from it by its inode.
         if (!S_ISLNK(at.st_mode)) break;
         // The kernel followed this chain: one it would not is a change.
         std::string text;
-        if (links == kMostLinks || readLinkText(target->directory.get(), target->name, text) != 0 ||
-            step(target->directory, target->name, text) != 0)
-            return Outcome::failure(kChanged);
+        if (links == kMostLinks || readLinkText(target.directory.get(), target.name, text) != 0 ||
+            step(target.directory, target.name, text) != 0)
+            return kFileChanged;
     }
 
-    const Flags folder = flagsOf(target->directory.get());
-    target->folderFixed = folder.appendOnly || folder.immutable;
-    target->exists = reached.valid();
-    target->info = info;
-    if (target->exists) {
-        // A save never replaces a file that the user could not write itself.
-        if (faccessat(target->directory.get(), target->name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
-            return systemFailure(errno);
-        const Flags file = flagsOf(reached.get());
-        if (file.appendOnly || file.immutable) return systemFailure(EPERM);
-    }
-    result.found = std::move(target);
-    return Outcome::success();
+    const Flags folder = flagsOf(target.directory.get());
+    target.folderFixed = folder.appendOnly || folder.immutable;
+    target.exists = reached.valid();
+    target.info = info;
+    if (!target.exists) return 0;
+    // A save never replaces a file that the user could not write itself.
+    if (faccessat(target.directory.get(), target.name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    const Flags file = flagsOf(reached.get());
+    return file.appendOnly || file.immutable ? EPERM : 0;
 }
 
 int stillHolds(const SaveTarget::Found& target) {
@@ -106,33 +124,20 @@ int stillHolds(const SaveTarget::Found& target) {
     return holds == target.exists && (!holds || sameFile(now, target.info)) ? 0 : kFileChanged;
 }
 
-namespace {
-
-// The file at the name, if it is the target's; errno kFileChanged if not.
-Descriptor checked(Descriptor fd, const SaveTarget::Found& target) {
-    struct stat now {};
-    if (!fd.valid()) {
-        // The name no longer leads to a file that opens as a regular file does.
-        if (errno == ELOOP || errno == ENOENT || errno == ENXIO) errno = kFileChanged;
-        return fd;
-    }
-    if (fstat(fd.get(), &now) != 0) return Descriptor();
-    if (sameFile(now, target.info)) return fd;
-    errno = kFileChanged;
-    return Descriptor();
-}
-
-}  // namespace
-
-Descriptor reopenTarget(const SaveTarget::Found& target, int flags) {
+int reopenTarget(const SaveTarget::Found& target, int flags, Descriptor& fd) {
+    const int directory = target.directory.get();
+    const char* const name = target.name.c_str();
     // Looked at without being opened, then opened through its descriptor, so
     // that a device or pipe renamed over the name is never opened.
-    const Descriptor path = checked(
-        Descriptor(openat(target.directory.get(), target.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)), target);
-    if (!path.valid()) return Descriptor();
+    const Descriptor path(openat(directory, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!path.valid()) return openFailure(errno);
+    if (const int error = isTarget(path.get(), target)) return error;
     const std::string self = "/proc/self/fd/" + std::to_string(path.get());
-    Descriptor fd(open(self.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.valid() || errno != ENOENT) return checked(std::move(fd), target);
+    fd = Descriptor(open(self.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.valid() && copiedUp(fd.get(), target)) return 0;
     // No /proc: the name itself, once more.
-    return checked(Descriptor(openat(target.directory.get(), target.name.c_str(), flags | kOpenFlags)), target);
+    if (!fd.valid() && errno == ENOENT) fd = Descriptor(openat(directory, name, flags | kOpenFlags));
+    const int error = fd.valid() ? isTarget(fd.get(), target) : openFailure(errno);
+    if (error != 0) fd = Descriptor();
+    return error;
 }

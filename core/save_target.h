@@ -17,17 +17,19 @@ struct SaveTarget::Found {
     bool folderFixed = false;  // no name in the folder may be removed or renamed
 };
 
-// The error that says why the name no longer holds what was found, or 0.
+// Finds what path names, as checkSaveTarget describes, into target.
+int findTarget(const std::string& path, SaveTarget::Found& target);
+
+// 0 while the name holds what was found, kFileChanged once it does not.
 int stillHolds(const SaveTarget::Found& target);
 
 // Opens the target's file itself with these flags (O_RDONLY, O_RDWR,
-// O_WRONLY): never a file that took its name since; invalid with errno
-// kFileChanged when one did.
-Descriptor reopenTarget(const SaveTarget::Found& target, int flags);
+// O_WRONLY) into fd: never a file that took its name since (kFileChanged).
+int reopenTarget(const SaveTarget::Found& target, int flags, Descriptor& fd);
 
-// Opens the target's file for reading, or for writing where only that is allowed.
-inline Descriptor reopenEither(const SaveTarget::Found& target, int first, int second) {
-    Descriptor fd = reopenTarget(target, first);
-    if (!fd.valid() && errno == EACCES) fd = reopenTarget(target, second);
-    return fd;
+// Opens the target's file with the first flags, or with the second where
+// the first are refused for lack of permission (a write-only file, say).
+inline int reopenEither(const SaveTarget::Found& target, int first, int second, Descriptor& fd) {
+    const int error = reopenTarget(target, first, fd);
+    return error == EACCES ? reopenTarget(target, second, fd) : error;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 // What the Unix save's parts share: a descriptor that closes itself, the
-// flags of every open, and the one place where an error becomes a message.
+// flags of every open, and the one error convention. Each part returns 0 or
+// the errno taken right at the call that failed, and gives what it makes
+// through a parameter; only the public functions in files_unix.cpp turn an
+// error into what the user reads.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,22 +12,14 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <utility>
 
-#include "outcome.h"
-
-inline const char* const kNotARegularFile = "This is not a regular file.";
-inline const char* const kChanged = "The file changed while it was being saved.";
-
-// The error of a name that no longer holds what the save found there; no
-// file call gives it.
-constexpr int kFileChanged = ECHILD;
-
-inline Outcome systemFailure(int error) {
-    return Outcome::failure(error == kFileChanged ? kChanged : std::strerror(error));
-}
+// The save's own errors, which no file call gives: the name no longer holds
+// what the save found there, and it holds something other than a regular
+// file (a directory, pipe or device).
+constexpr int kFileChanged = -1;
+constexpr int kNotRegularFile = -2;
 
 inline bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -50,24 +45,20 @@ public:
     }
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
-    // Hands the descriptor to a new owner.
-    int release() && { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
 };
 
-// Writes every byte at offset 0 on; gives how many got there before a failure.
-inline std::size_t writeAll(int fd, const std::string& bytes, int& error) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            error = written < 0 ? errno : ENOSPC;
-            return done;
-        }
-        done += static_cast<std::size_t>(written);
+// Writes every byte at offset 0 on; written counts those that got there
+// before a failure.
+inline int writeAll(int fd, const std::string& bytes, std::size_t& written) {
+    for (written = 0; written < bytes.size();) {
+        const ssize_t done = pwrite(fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0) return errno;
+        if (done == 0) return ENOSPC;
+        written += static_cast<std::size_t>(done);
     }
-    return done;
+    return 0;
 }

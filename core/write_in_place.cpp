@@ -1,13 +1,10 @@
-#include "write_in_place.h"
-
 #include <sys/resource.h>
 #include <sys/xattr.h>
 
 #include "platform_calls.h"
+#include "save_routes.h"
 
 namespace {
-
-const char* const kMayBeDamaged = " The file may be damaged; a later save writes it whole.";
 
 // The file's capabilities, which a write removes; empty where it has none.
 std::string capabilitiesOf(int fd) {
@@ -26,29 +23,33 @@ void restorePrivileges(int fd, mode_t mode, const std::string& capabilities) {
         static_cast<void>(fsetxattr(fd, kCapabilityAttribute, capabilities.data(), capabilities.size(), 0));
 }
 
+// Cuts the written file to the new bytes' length, gives back what the write
+// took, and syncs it.
+int finish(int fd, const std::string& bytes, mode_t mode, const std::string& capabilities) {
+    const off_t size = static_cast<off_t>(bytes.size());
+    struct stat now {};
+    if (fstat(fd, &now) != 0) return errno;
+    // Some file systems (FAT through FUSE) refuse a truncation that changes nothing.
+    if (now.st_size != size && ftruncate(fd, size) != 0) return errno;
+    restorePrivileges(fd, mode, capabilities);
+    return fsync(fd) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
-Outcome writeInPlace(const SaveTarget::Found& target, const std::string& bytes) {
-    const Descriptor fd = reopenEither(target, O_RDWR, O_WRONLY);
-    if (!fd.valid()) return systemFailure(errno);
+Written writeInPlace(const SaveTarget::Found& target, const std::string& bytes) {
+    Descriptor fd;
+    if (const int error = reopenEither(target, O_RDWR, O_WRONLY, fd)) return {error};
     rlimit limit{};
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && bytes.size() > limit.rlim_cur)
-        return systemFailure(EFBIG);
+        return {EFBIG};
     // Before the room is reserved, which takes them as a write does.
     const std::string capabilities = capabilitiesOf(fd.get());
     // A full disk shows before the first old byte is overwritten.
-    if (const int error = reserveRoom(fd.get(), static_cast<off_t>(bytes.size()))) return systemFailure(error);
-    int error = 0;
-    const std::size_t written = writeAll(fd.get(), bytes, error);
-    if (written == 0 && error != 0) return systemFailure(error);
-    // Some file systems (FAT through FUSE) refuse a truncation that changes nothing.
-    struct stat now {};
-    if (error == 0 && fstat(fd.get(), &now) != 0) error = errno;
-    if (error == 0 && now.st_size != static_cast<off_t>(bytes.size()) &&
-        ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0)
-        error = errno;
-    if (error == 0) restorePrivileges(fd.get(), target.info.st_mode, capabilities);
-    if (error == 0 && fsync(fd.get()) != 0) error = errno;
-    if (error == 0) return Outcome::success();
-    return Outcome::failure(std::string(std::strerror(error)) + "." + kMayBeDamaged);
+    if (const int error = reserveRoom(fd.get(), static_cast<off_t>(bytes.size()))) return {error};
+    std::size_t written = 0;
+    int error = writeAll(fd.get(), bytes, written);
+    if (written == 0 && error != 0) return {error};
+    if (error == 0) error = finish(fd.get(), bytes, target.info.st_mode, capabilities);
+    return {error, Step::Overwriting};
 }

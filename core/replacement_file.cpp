@@ -1,4 +1,4 @@
-#include "new_file.h"
+#include "replacement_file.h"
 
 #include <sys/file.h>
 
@@ -19,40 +19,37 @@ std::string spareNameOf(const std::string& target) {
     return name;
 }
 
-bool lockedHere(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
-
 }  // namespace
 
-NewFile::NewFile(int directory, const std::string& target, mode_t mode)
-    : directory_(directory), target_(target), fd_(openUnnamedFile(directory, mode)), unnamed_(fd_.valid()) {
-    if (unnamed_) {
-        error_ = lockedHere(fd_.get()) ? 0 : errno;
-    } else if (errno == EOPNOTSUPP) {
-        error_ = nameSpare([&](const std::string& name) {
-            fd_ = Descriptor(openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, mode));
-            return !fd_.valid() ? errno : lockedHere(fd_.get()) ? 0 : errno;
-        });
-    } else {
-        error_ = errno;
-    }
-}
-
-NewFile::~NewFile() {
+ReplacementFile::~ReplacementFile() {
     if (!spare_.empty()) unlinkat(directory_, spare_.c_str(), 0);
 }
 
-bool NewFile::removeLeftover(const std::string& name) {
+int ReplacementFile::make(mode_t mode) {
+    const int error = openUnnamedFile(directory_, mode, fd_);
+    unnamed_ = error == 0;
+    if (unnamed_) return flock(fd_.get(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if (error != EOPNOTSUPP) return error;
+    return nameSpare([&](const std::string& name) {
+        fd_ = Descriptor(openat(directory_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, mode));
+        if (!fd_.valid()) return errno;
+        return flock(fd_.get(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    });
+}
+
+bool ReplacementFile::removeLeftover(const std::string& name) {
     const Descriptor fd(openat(directory_, name.c_str(), O_RDONLY | kOpenFlags));
-    struct stat info {
-    }, now{};
+    struct stat info {};
+    struct stat now {};
     // Only the saver's own regular file, which no save holds, and which is
     // still the one at the name.
     return fd.valid() && fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-           lockedHere(fd.get()) && fstatat(directory_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-           sameFile(info, now) && unlinkat(directory_, name.c_str(), 0) == 0;
+           flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
+           fstatat(directory_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(info, now) &&
+           unlinkat(directory_, name.c_str(), 0) == 0;
 }
 
-int NewFile::nameSpare(const std::function<int(const std::string&)>& make) {
+int ReplacementFile::nameSpare(const std::function<int(const std::string&)>& make) {
     const std::string spare = spareNameOf(target_);
     int error = make(spare);
     if (error == EEXIST && removeLeftover(spare)) error = make(spare);
@@ -71,7 +68,7 @@ int NewFile::nameSpare(const std::function<int(const std::string&)>& make) {
     return error;
 }
 
-int NewFile::takeName(bool replacing) {
+int ReplacementFile::takeName(bool replacing) {
     // A new name: the unnamed file gets it at once, and fails if something took it.
     if (unnamed_ && !replacing) return nameUnnamedFile(fd_.get(), directory_, target_);
     // rename replaces a name in one step, but needs a name to start from,
@@ -81,9 +78,11 @@ int NewFile::takeName(bool replacing) {
                 nameSpare([&](const std::string& spare) { return nameUnnamedFile(fd_.get(), directory_, spare); }))
             return error;
     }
-    if ((replacing ? renameat(directory_, spare_.c_str(), directory_, target_.c_str())
-                   : renameWithoutReplacing(directory_, spare_, target_)) != 0)
-        return errno;
+    if (replacing) {
+        if (renameat(directory_, spare_.c_str(), directory_, target_.c_str()) != 0) return errno;
+    } else if (const int error = renameWithoutReplacing(directory_, spare_, target_)) {
+        return error;
+    }
     spare_.clear();
     return 0;
 }
