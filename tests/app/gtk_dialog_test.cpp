@@ -158,6 +158,13 @@ void typeNameByKeys(GtkWidget* chooser, const QString& name) {
     static_cast<void>(QTest::qWaitFor([&] { return currentName(chooser).contains(name); }));
 }
 
+QString chosenFile(GtkWidget* chooser) {
+    gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+    const QString chosen = QString::fromUtf8(name);
+    g_free(name);
+    return chosen;
+}
+
 // Presses Return in the chooser with an X key event, as a user does.
 void pressReturn(GtkWidget* chooser) {
     const QString title = QString::fromUtf8(gtk_window_get_title(GTK_WINDOW(chooser)));
@@ -258,9 +265,11 @@ private slots:
         {
             ChooserSteps steps({[&](GtkWidget* chooser) {
                 gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), saved.toUtf8().constData());
-                const QString title = QString::fromUtf8(gtk_window_get_title(GTK_WINDOW(chooser)));
-                QProcess::startDetached("xdotool", {"search", "--sync", "--onlyvisible", "--name", title, "windowfocus",
-                                                    "--sync", "key", "Return"});
+                // The chooser selects the file once it has read the folder,
+                // which on a busy machine can come after the key: Return with
+                // nothing selected does nothing, and the chooser would stay.
+                static_cast<void>(QTest::qWaitFor([&] { return chosenFile(chooser) == saved; }));
+                pressReturn(chooser);
             }});
             QAction* load = menuAction(window, "File", "Load");
             QVERIFY(load);
