@@ -28,39 +28,17 @@
 #include <vector>
 
 #include "child_findings.h"
-#include "editor.h"
-#include "editor_checks.h"
-#include "fake_editor_ui.h"
-#include "pattern_file.h"
 #include "platform_files.h"
 #include "row_names.h"
+#include "save_harness.h"
 #include "syscall_supervisor.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const Bytes kOldBytes(kPatternFileSize, 9);
-
-// The editor with one painted cell, so that every save changes the file.
-struct Session {
-    FakeEditorUi ui;
-    Editor editor{ui};
-    Session() { editor.pressOnSheet(MouseButton::Left, 37, 4); }
-
-    void save(const fs::path& path) {
-        ui.answers = {true, true};
-        ui.saveReply = {path.string(), 0};
-        editor.menuChoice(MenuItem::Save);
-    }
-};
-
-std::string contentProblems(const Writer& writer, const Bytes& bytes) {
-    const Session session;
-    if (writer.pattern)
-        return bytes == patternFileBytes(session.editor.document().pattern) ? "" : "the file holds other bytes";
-    return pngDifference(ExpectedPictures().exported(*session.editor.pictures().picture(kSheetCanvasSlot)), bytes);
-}
+// Yes to the overwrite question and to any one more.
+constexpr unsigned kAnswers = 2;
 
 bool isFolder(int fd) {
     struct stat info {};
@@ -125,7 +103,7 @@ TEST_P(SupervisedSaveTest, TellsWhatHappenedAndLeavesTheRightFile) {
     const auto& [row, writer] = GetParam();
     const TempDir work;
     const std::string name = "picture" + writer.extension;
-    writeBytes(work / name, kOldBytes);
+    oldFile(work.path(), name);
     const Bytes intruder(kPatternFileSize, 4);
     if (!row.saved) writeBytes(work / "intruder", intruder);
 
@@ -136,7 +114,7 @@ TEST_P(SupervisedSaveTest, TellsWhatHappenedAndLeavesTheRightFile) {
         const SyscallSupervisor supervisor(
             here.calls, [&](const seccomp_data& call) { return here.supervise(call, folder, name); });
         if (!supervisor.installed()) return std::string("no seccomp supervisor: ") + std::strerror(errno);
-        session.save(work / name);
+        session.save(work / name, kAnswers);
         const std::string expected = here.lead + name + "\n" + here.text;
         const auto& shown = session.ui.messages;
         if (shown.size() != 1 || shown[0].title != here.title || shown[0].text != expected)
@@ -179,7 +157,7 @@ TEST_P(KilledSaveTest, LeavesNoNewEntryAndTheOldFileWhole) {
     const auto& [row, writer] = GetParam();
     const TempDir work;
     const std::string name = "picture" + writer.extension;
-    if (row.oldFile) writeBytes(work / name, kOldBytes);
+    if (row.oldFile) oldFile(work.path(), name);
     const std::set<std::string> before = work.entries();
 
     const pid_t child = fork();
@@ -187,7 +165,7 @@ TEST_P(KilledSaveTest, LeavesNoNewEntryAndTheOldFileWhole) {
     if (child == 0) {
         Session session;
         if (!killOnCall(row.call)) _exit(3);
-        session.save(work / name);
+        session.save(work / name, kAnswers);
         _exit(0);
     }
     int status = 0;
@@ -195,16 +173,13 @@ TEST_P(KilledSaveTest, LeavesNoNewEntryAndTheOldFileWhole) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << "the save was not killed: status " << status;
     EXPECT_EQ(work.entries(), before);
     if (row.oldFile) {
-        EXPECT_EQ(readBytes(work / name), kOldBytes);
+        EXPECT_EQ(readBytes(work / name), oldBytes());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, KilledSaveTest,
                          ::testing::Combine(::testing::ValuesIn(kKillCases), ::testing::ValuesIn(kWriters)),
                          rowAndWriterName<KillCase>);
-
-// Runs a command; whether it ended well.
-bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 #ifdef QPM_HUGE_LINK_FS
 const char* const kHugeLinkFs = QPM_HUGE_LINK_FS;
@@ -255,11 +230,11 @@ TEST_F(SaveFaultsTest, ALinkWithAnAbsurdReportedSizeIsFollowedToItsFile) {
             SCOPED_TRACE(std::string(writer.name) + (old ? ", over an old file" : ", a new file"));
             const std::string name = "picture" + writer.extension;
             fs::remove(target / name);
-            if (old) writeBytes(target / name, kOldBytes);
+            if (old) oldFile(target, name);
             // A link to nothing is followed by neither the kernel nor the save.
             EXPECT_EQ(findingsOfChild([&] {
                           Session session;
-                          session.save(dir / "links" / name);
+                          session.save(dir / "links" / name, kAnswers);
                           return session.ui.messages.empty() ? std::string() : session.ui.messages[0].text;
                       }),
                       old ? "" : "Could not save " + name + "\nNo such file or directory.");
@@ -276,25 +251,11 @@ TEST_F(SaveFaultsTest, ALongSaveOnADiskWithOneFreeBlockKeepsEveryOldByte) {
     const TempDir dir;
     const fs::path work = dir / "work";
     fs::create_directory(work);
-    const std::string image = dir.path("small.img");
-    if (!run("truncate -s 512K " + image + " && mkfs.ext4 -q -F -b 1024 -m 0 -O ^has_journal " + image +
-             " && mount -o loop " + image + " " + work.string()))
-        GTEST_SKIP() << "no small ext4 file system can be mounted here";
+    if (!mountSmallFileSystem(dir / "small.img", work)) GTEST_SKIP() << "no small ext4 file system can be mounted here";
     const Bytes old(4096, 9);
     writeBytes(work / "picture", old);
     fs::create_hard_link(work / "picture", work / "copy");
-    // Room held back for blocks not yet allocated comes free once they are
-    // written out, so the filler grows until a write after a sync fails.
-    const int fd = open((work / "filler").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    const std::string block(1024, 'f');
-    for (bool grew = true; fd >= 0 && grew; fsync(fd)) {
-        grew = false;
-        while (write(fd, block.data(), block.size()) > 0) grew = true;
-    }
-    struct stat info {};
-    const bool freed = fd >= 0 && fstat(fd, &info) == 0 && ftruncate(fd, info.st_size - 1024) == 0 && fsync(fd) == 0;
-    if (fd >= 0) close(fd);
-    ASSERT_TRUE(freed) << "cannot free one block";
+    ASSERT_TRUE(fillBlocks(work, 1024)) << "cannot free one block";
 
     const Outcome outcome = saveFile((work / "picture").string(), std::string(3 * 4096, 'n'));
     EXPECT_EQ(outcome.reason(), "No space left on device.");
