@@ -27,6 +27,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -776,5 +777,51 @@ TEST_P(OverwriteTest, LeavesTheFileWhatItWasAndTellsTheUser) {
 INSTANTIATE_TEST_SUITE_P(Rows, OverwriteTest,
                          ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kWriters)),
                          rowAndWriterName<OverwriteCase>);
+
+// A file of an overlay's lower layer is copied up to the upper layer when it
+// is first opened for writing, which gives it a new inode there. One with
+// two hard links is written in place, and the copied-up file is still the
+// file the save found: the save succeeds and the name holds the new bytes.
+class OverlayTest : public ::testing::TestWithParam<Writer> {};
+
+TEST_P(OverlayTest, ALowerFileWithTwoLinksIsSavedOver) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to mount an overlay";
+    const Writer& writer = GetParam();
+    const TempDir dir;
+    // The layers on a tmpfs of their own, whatever file system holds the
+    // temporary folder (an overlay there could not be an upper layer).
+    const fs::path layers = dir / "layers", merged = dir / "merged";
+    fs::create_directories(layers);
+    fs::create_directories(merged);
+    if (mount("tmpfs", layers.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    const struct Unmount {
+        std::vector<fs::path> mounts;
+        ~Unmount() {
+            for (auto at = mounts.rbegin(); at != mounts.rend(); ++at) umount2(at->c_str(), MNT_DETACH);
+        }
+    } unmount{{layers, merged}};
+    for (const char* layer : {"lower", "upper", "scratch"}) fs::create_directory(layers / layer);
+    const std::string name = "picture" + writer.extension, copy = "copy" + writer.extension;
+    fs::create_hard_link(oldFile(layers / "lower", name), layers / "lower" / copy);
+    const std::string options = "lowerdir=" + (layers / "lower").string() + ",upperdir=" + (layers / "upper").string() +
+                                ",workdir=" + (layers / "scratch").string();
+    if (mount("overlay", merged.c_str(), "overlay", 0, options.c_str()) != 0)
+        GTEST_SKIP() << "no overlay can be mounted here: " << std::strerror(errno);
+
+    Session session;
+    session.save(merged / name);
+    EXPECT_EQ(session.shownProblems(merged / name, true, ""), "");
+    EXPECT_EQ(contentProblems(writer, readBytes(merged / name)), "");
+    EXPECT_EQ(readBytes(layers / "lower" / name), oldBytes()) << "the lower layer was written";
+    std::set<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(merged)) entries.insert(entry.path().filename().string());
+    EXPECT_EQ(entries, (std::set<std::string>{copy, name})) << "stray files left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, OverlayTest, ::testing::ValuesIn(kWriters),
+                         [](const ::testing::TestParamInfo<Writer>& info) {
+                             return std::string(info.param.pattern ? "pattern_file" : "PNG");
+                         });
 
 }  // namespace
