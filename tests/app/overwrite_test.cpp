@@ -782,11 +782,25 @@ INSTANTIATE_TEST_SUITE_P(Rows, OverwriteTest,
 // is first opened for writing, which gives it a new inode there. One with
 // two hard links is written in place, and the copied-up file is still the
 // file the save found: the save succeeds and the name holds the new bytes.
-class OverlayTest : public ::testing::TestWithParam<Writer> {};
+// Another lower file renamed over the name while the question is asked is a
+// change all the same.
+struct OverlayCase {
+    const char* what;
+    bool swapped;  // swap, a lower file, is renamed over picture while the question is asked
+};
 
-TEST_P(OverlayTest, ALowerFileWithTwoLinksIsSavedOver) {
+const OverlayCase kOverlayCases[] = {
+    {"a lower file with two hard links", false},
+    {"a lower file with two hard links swapped for another lower file while the question is asked", true},
+};
+
+void PrintTo(const OverlayCase& row, std::ostream* out) { *out << row.what; }
+
+class OverlayTest : public ::testing::TestWithParam<std::tuple<OverlayCase, Writer>> {};
+
+TEST_P(OverlayTest, SavesTheFileFoundAndNoOther) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to mount an overlay";
-    const Writer& writer = GetParam();
+    const auto& [row, writer] = GetParam();
     const TempDir dir;
     // The layers on a tmpfs of their own, whatever file system holds the
     // temporary folder (an overlay there could not be an upper layer).
@@ -802,26 +816,37 @@ TEST_P(OverlayTest, ALowerFileWithTwoLinksIsSavedOver) {
         }
     } unmount{{layers, merged}};
     for (const char* layer : {"lower", "upper", "scratch"}) fs::create_directory(layers / layer);
-    const std::string name = "picture" + writer.extension, copy = "copy" + writer.extension;
+    const std::string name = "picture" + writer.extension, copy = "copy" + writer.extension,
+                      swap = "swap" + writer.extension;
     fs::create_hard_link(oldFile(layers / "lower", name), layers / "lower" / copy);
+    const Bytes swapBytes(kPatternFileSize, 4);
+    if (row.swapped) writeBytes(layers / "lower" / swap, swapBytes);
     const std::string options = "lowerdir=" + (layers / "lower").string() + ",upperdir=" + (layers / "upper").string() +
                                 ",workdir=" + (layers / "scratch").string();
     if (mount("overlay", merged.c_str(), "overlay", 0, options.c_str()) != 0)
         GTEST_SKIP() << "no overlay can be mounted here: " << std::strerror(errno);
 
     Session session;
+    if (row.swapped)
+        session.ui.whileAsked = [&] {
+            if (rename((merged / swap).c_str(), (merged / name).c_str()) != 0) ADD_FAILURE() << "cannot swap";
+        };
     session.save(merged / name);
-    EXPECT_EQ(session.shownProblems(merged / name, true, ""), "");
-    EXPECT_EQ(contentProblems(writer, readBytes(merged / name)), "");
+    EXPECT_EQ(
+        session.shownProblems(merged / name, true, row.swapped ? "The file changed while it was being saved." : ""),
+        "");
+    if (row.swapped)
+        EXPECT_EQ(readBytes(merged / name), swapBytes) << "the file renamed there was written";
+    else
+        EXPECT_EQ(contentProblems(writer, readBytes(merged / name)), "");
     EXPECT_EQ(readBytes(layers / "lower" / name), oldBytes()) << "the lower layer was written";
     std::set<std::string> entries;
     for (const auto& entry : fs::directory_iterator(merged)) entries.insert(entry.path().filename().string());
     EXPECT_EQ(entries, (std::set<std::string>{copy, name})) << "stray files left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, OverlayTest, ::testing::ValuesIn(kWriters),
-                         [](const ::testing::TestParamInfo<Writer>& info) {
-                             return std::string(info.param.pattern ? "pattern_file" : "PNG");
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, OverlayTest,
+                         ::testing::Combine(::testing::ValuesIn(kOverlayCases), ::testing::ValuesIn(kWriters)),
+                         rowAndWriterName<OverlayCase>);
 
 }  // namespace
