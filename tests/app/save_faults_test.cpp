@@ -48,41 +48,56 @@ bool isFolder(int fd) {
 // What the supervisor does; work is the folder, name the file being saved.
 using Supervision = std::function<int(const seccomp_data& call, const fs::path& work, const std::string& name)>;
 
+// A row, its fields set by name through row() below.
 struct SupervisedCase {
-    const char* what;
+    const char* what = "";
     std::vector<long> calls;
     Supervision supervise;
-    const char* title;  // of the one message shown
-    const char* lead;   // its first line, before the file name
-    const char* text;   // its second line
-    bool saved;         // the name holds the new bytes; otherwise the intruder's
+    const char* title = "";  // of the one message shown
+    const char* lead = "";   // its first line, before the file name
+    const char* text = "";   // its second line
+    bool saved = false;      // the name holds the new bytes; otherwise the intruder's
 };
 
-const SupervisedCase kSupervisedCases[] = {
+SupervisedCase row(const char* what, std::vector<long> calls, Supervision supervise,
+                   const std::function<void(SupervisedCase&)>& set) {
+    SupervisedCase row;
+    row.what = what;
+    row.calls = std::move(calls);
+    row.supervise = std::move(supervise);
+    set(row);
+    return row;
+}
+
+const std::vector<SupervisedCase> kSupervisedCases = {
     // The name is looked at again just before the new file takes it.
-    {"another file renamed over the target while the new file is synced",
-     {SYS_fsync},
-     [](const seccomp_data& call, const fs::path& work, const std::string& name) {
-         if (!isFolder(static_cast<int>(call.args[0])) && fs::exists(work / "intruder"))
-             fs::rename(work / "intruder", work / name);
-         return 0;
-     },
-     "Saving failed",
-     "Could not save ",
-     "The file changed while it was being saved.",
-     false},
+    row(
+        "another file renamed over the target while the new file is synced", {SYS_fsync},
+        [](const seccomp_data& call, const fs::path& work, const std::string& name) {
+            if (!isFolder(static_cast<int>(call.args[0])) && fs::exists(work / "intruder"))
+                fs::rename(work / "intruder", work / name);
+            return 0;
+        },
+        [](SupervisedCase& r) {
+            r.title = "Saving failed";
+            r.lead = "Could not save ";
+            r.text = "The file changed while it was being saved.";
+        }),
     // The folder is synced after the rename, and a failure then is no failure to save.
-    {"the folder sync after the rename fails",
-     {SYS_fsync, SYS_rename, SYS_renameat, SYS_renameat2},
-     [renamed = false](const seccomp_data& call, const fs::path&, const std::string&) mutable {
-         if (call.nr != SYS_fsync) renamed = true;
-         return call.nr == SYS_fsync && renamed && isFolder(static_cast<int>(call.args[0])) ? EIO : 0;
-     },
-     "File saved",
-     "Saved ",
-     "The file was written, but its folder could not be synced (Input/output error), so it may not survive a "
-     "power loss.",
-     true},
+    row(
+        "the folder sync after the rename fails", {SYS_fsync, SYS_rename, SYS_renameat, SYS_renameat2},
+        [renamed = false](const seccomp_data& call, const fs::path&, const std::string&) mutable {
+            if (call.nr != SYS_fsync) renamed = true;
+            return call.nr == SYS_fsync && renamed && isFolder(static_cast<int>(call.args[0])) ? EIO : 0;
+        },
+        [](SupervisedCase& r) {
+            r.title = "File saved";
+            r.lead = "Saved ";
+            r.text =
+                "The file was written, but its folder could not be synced (Input/output error), so it may not "
+                "survive a power loss.";
+            r.saved = true;
+        }),
 };
 
 void PrintTo(const SupervisedCase& row, std::ostream* out) { *out << row.what; }
