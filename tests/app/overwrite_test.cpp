@@ -90,7 +90,8 @@ OverwriteCase row(const char* what, Saver saver, Scene scene, const Setter& set)
     return row;
 }
 
-// What the row's save gives, in the words of the table below.
+// The outcomes of the table below.
+
 // The question, then a new file in the old picture's place.
 void replacesPicture(OverwriteCase& r) {
     r.asks = true;
@@ -112,12 +113,12 @@ Setter refused(const char* reason) {
     return [reason](OverwriteCase& r) { r.reason = reason; };
 }
 // The question, then a failure with reason that leaves every file as it was.
-Setter failsAfterQuestion(
-    const char* reason, const Setter& more = [](OverwriteCase&) {}) {
+// more sets what else differs from the defaults.
+Setter failsAfterQuestion(const char* reason, const Setter& more = nullptr) {
     return [reason, more](OverwriteCase& r) {
         r.asks = true;
         r.reason = reason;
-        more(r);
+        if (more) more(r);
     };
 }
 

@@ -5,7 +5,6 @@
 // it, and a disk with a single free block. Needs root for the seccomp
 // supervisor's targets, the FUSE and loop mounts.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -16,7 +15,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
