@@ -20,11 +20,9 @@
 #include <vector>
 
 #include "child_findings.h"
-#include "editor.h"
-#include "editor_checks.h"
-#include "fake_editor_ui.h"
 #include "kernel_setting.h"
 #include "row_names.h"
+#include "save_harness.h"
 
 namespace fs = std::filesystem;
 
@@ -67,11 +65,12 @@ int savesOf(const Writer& writer) { return writer.pattern ? 1000 : 250; }
 
 void make(const fs::path& work, const Target& target) {
     const fs::path path = work / target.name;
-    if (target.device ? mknod(path.c_str(), S_IFCHR | target.mode, makedev(1, 3)) != 0
-                      : (writeBytes(path, Bytes(40, 9)), !fs::exists(path)))
-        ADD_FAILURE() << "cannot make " << path;
-    if (lchown(path.c_str(), target.owner, target.group) != 0 || chmod(path.c_str(), target.mode) != 0)
-        ADD_FAILURE() << "cannot set up " << path;
+    if (!target.device) {
+        oldFile(work, target.name, target.owner, target.group, target.mode, 40);
+        return;
+    }
+    if (mknod(path.c_str(), S_IFCHR | target.mode, makedev(1, 3)) != 0) ADD_FAILURE() << "cannot make " << path;
+    own(path, target.owner, target.group, target.mode);
 }
 
 // Whether the file is still what it was made as; remakes it if not.
@@ -153,9 +152,7 @@ TEST_P(LinkRaceTest, NoFileTakesAnotherFilesOwnerModeOrType) {
     while (!fs::is_symlink(link) && flipper.running()) usleep(1000);
 
     const std::string report = findingsOfChild([&, &row = row, &writer = writer] {
-        FakeEditorUi ui;
-        Editor editor{ui};
-        editor.pressOnSheet(MouseButton::Left, 37, 4);  // cell (0, 0), so that every save changes a file
+        Session session;
         int won = 0, saved = 0;
         std::string other;
         // A busy machine may leave the link on one target for a while: the
@@ -164,14 +161,10 @@ TEST_P(LinkRaceTest, NoFileTakesAnotherFilesOwnerModeOrType) {
         int saves = 0;
         for (; saves < least || (saved < least / 10 && saves < 20 * least); ++saves) {
             if (!row.rootSaves) actAsSaver();
-            ui.answers = {true};
-            ui.messages.clear();
-            ui.questions.clear();
-            ui.saveReply = {link.string(), 0};
-            editor.menuChoice(MenuItem::Save);
-            if (ui.messages.empty()) ++saved;
+            session.save(link);
+            if (session.ui.messages.empty()) ++saved;
             // A refusal says what lay at the name, or that it changed.
-            for (const FakeEditorUi::Box& box : ui.messages)
+            for (const FakeEditorUi::Box& box : session.ui.messages)
                 if (box.text.find("\nThe file changed while it was being saved.") == std::string::npos &&
                     box.text.find("\nThis is not a regular file.") == std::string::npos && other.empty())
                     other = box.text;
@@ -212,16 +205,12 @@ TEST(NewNameRaceTest, NoSaveMakesTheFileAPlantedLinkNames) {
             if (symlink(planted.c_str(), name.c_str()) == 0) unlink(name.c_str());
     }
     const std::string report = findingsOfChild([&] {
-        FakeEditorUi ui;
-        Editor editor{ui};
+        Session session;
         int plantedFiles = 0, saved = 0;
         constexpr int kSaves = 3000;
         for (int save = 0; save < kSaves; ++save) {
-            ui.answers = {true};
-            ui.messages.clear();
-            ui.saveReply = {name.string(), 0};
-            editor.menuChoice(MenuItem::Save);
-            if (ui.messages.empty()) ++saved;
+            session.save(name);
+            if (session.ui.messages.empty()) ++saved;
             if (fs::exists(planted)) ++plantedFiles;
             std::error_code ignored;
             fs::remove(planted, ignored);

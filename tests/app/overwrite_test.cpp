@@ -21,26 +21,23 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "accounts.h"
 #include "child_findings.h"
-#include "editor.h"
-#include "editor_checks.h"
-#include "fake_editor_ui.h"
 #include "kernel_setting.h"
-#include "pattern_file.h"
 #include "process_signals.h"
 #include "row_names.h"
+#include "save_harness.h"
 
 namespace fs = std::filesystem;
 
@@ -53,25 +50,20 @@ enum class Inode { Replaced, Kept, New };
 // Where the work directory lies: on the test's file system, or on a small
 // file system of its own that is filled up after the scene is built.
 enum class Room { Ample, NoFreeBlock, NoFreeInode };
-// The calls that fail with EIO in the saving process, as on a failing disk.
 // The calls that fail in the saving process: with EIO, as on a failing disk;
 // reserving room with EOPNOTSUPP and changing owners with ENOSYS, as on file
 // systems without them.
 enum class Fails { Nothing, Sync, Write, Reserve, Chown };
 
-// Builds the row's files in work (names without the writer's extension get
-// it appended by the scene) and gives the name to type. Gives "" with a reason
-// in skip when the machine lacks what the row needs.
-using Scene = std::function<std::string(const fs::path& work, const std::string& ext, std::string& skip)>;
-
+// A row, its fields set by name through row() below.
 struct OverwriteCase {
-    const char* what;
-    Saver saver;
+    const char* what = "";
+    Saver saver = Saver::Root;
     Scene scene;
-    bool asks;                         // the overwrite question comes first
-    const char* reason;                // empty: saved; otherwise the reason line of "Saving failed"
+    bool asks = false;                 // the overwrite question comes first
+    const char* reason = "";           // empty: saved; otherwise the reason line of "Saving failed"
     std::vector<const char*> changed;  // the names that hold the new bytes afterwards (extension added)
-    Inode inode;                       // of the first changed name
+    Inode inode = Inode::Kept;         // of the first changed name
     bool limitFileSize = false;        // saved under a 100-byte file size limit
     mode_t modeLost = 0;               // mode bits the system clears when the file is written
     Room room = Room::Ample;
@@ -85,18 +77,49 @@ struct OverwriteCase {
     bool inRootFolder = false;  // saved by a process whose root folder is work
 };
 
-void own(const fs::path& path, uid_t uid, gid_t gid, mode_t mode) {
-    if (lchown(path.c_str(), uid, gid) != 0 || chmod(path.c_str(), mode) != 0)
-        ADD_FAILURE() << "cannot set up " << path;
+using Setter = std::function<void(OverwriteCase&)>;
+
+// A row whose fields are set by name on top of the defaults: nothing is
+// asked, the save succeeds and no file changes.
+OverwriteCase row(const char* what, Saver saver, Scene scene, const Setter& set) {
+    OverwriteCase row;
+    row.what = what;
+    row.saver = saver;
+    row.scene = std::move(scene);
+    set(row);
+    return row;
 }
 
-// An older file, different from anything the editor saves here.
-fs::path oldFile(const fs::path& work, const std::string& name, uid_t uid, gid_t gid, mode_t mode,
-                 std::size_t size = kPatternFileSize) {
-    const fs::path path = work / name;
-    writeBytes(path, Bytes(size, 9));
-    own(path, uid, gid, mode);
-    return path;
+// The outcomes of the table below.
+
+// The question, then a new file in the old picture's place.
+void replacesPicture(OverwriteCase& r) {
+    r.asks = true;
+    r.changed = {"picture"};
+    r.inode = Inode::Replaced;
+}
+// The question, then the new bytes in the old picture itself.
+void writesPictureInPlace(OverwriteCase& r) {
+    r.asks = true;
+    r.changed = {"picture"};
+}
+// The question, then the new bytes in the picture and its second name.
+void writesBothNames(OverwriteCase& r) {
+    r.asks = true;
+    r.changed = {"picture", "copy"};
+}
+// Refused before the question with reason.
+Setter refused(const char* reason) {
+    return [reason](OverwriteCase& r) { r.reason = reason; };
+}
+// The question, then a failure with reason that leaves every file as it was.
+// more sets what else differs from the defaults.
+Setter failsAfterQuestion(const char* reason, const Setter& more = nullptr) {
+    return [reason, more](OverwriteCase& r) {
+        r.asks = true;
+        r.reason = reason;
+        if (more) more(r);
+    };
 }
 
 // Sets or clears a file's or folder's flag (append-only, immutable); false
@@ -119,17 +142,6 @@ int flagsOf(const fs::path& path) {
     return flags;
 }
 
-// A scene for a folder whose names cannot change: the flag is set on work
-// once its file is there.
-Scene inFlaggedFolder(int flag) {
-    return [flag](const fs::path& work, const std::string& ext, std::string& skip) {
-        oldFile(work, "picture" + ext, 0, 0, 0644);
-        if (!setFlag(work, flag, true))
-            skip = std::string("the test file system has no such folder flag: ") + std::strerror(errno);
-        return "picture" + ext;
-    };
-}
-
 // A POSIX access list in the kernel's form: version 2, then tag, permissions
 // and id of each entry, sorted by tag.
 std::string accessList(uid_t user) {
@@ -146,430 +158,55 @@ std::string accessList(uid_t user) {
 
 const Account kUser = nobody();
 
-// The unprivileged user's directory holding one old file named picture.
-Scene inUsersDirectory(uid_t uid, gid_t gid, mode_t mode, std::size_t size = kPatternFileSize) {
+// The scenes of the table below.
+
+// One old file named picture.
+Scene picture(uid_t uid = 0, gid_t gid = 0, mode_t mode = 0644, std::size_t size = kPatternFileSize) {
     return [=](const fs::path& work, const std::string& ext, std::string&) {
-        own(work, kUser.uid, kUser.gid, 0755);
         oldFile(work, "picture" + ext, uid, gid, mode, size);
         return "picture" + ext;
     };
 }
 
-const OverwriteCase kCases[] = {
-    {"another user's file of another group, saved by root",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0664);
-         return "picture" + ext;
-     },
-     true,
-     "",
-     {"picture"},
-     Inode::Replaced},
-    {"a set-group-id file, saved by root",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         oldFile(work, "picture" + ext, 0, kUser.gid, 02664);
-         return "picture" + ext;
-     },
-     true,
-     "",
-     {"picture"},
-     Inode::Replaced},
-    {"a file with an extended attribute, saved by root",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string& skip) {
-         const fs::path path = oldFile(work, "picture" + ext, 0, 0, 0644);
-         if (setxattr(path.c_str(), "user.origin", "kept", 4, 0) != 0)
-             skip = std::string("the test file system takes no user extended attributes: ") + std::strerror(errno);
-         return "picture" + ext;
-     },
-     true,
-     "",
-     {"picture"},
-     Inode::Replaced},
-    {"a file with two hard links, saved by root",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         fs::create_hard_link(oldFile(work, "picture" + ext, 0, 0, 0644), work / ("copy" + ext));
-         return "picture" + ext;
-     },
-     true,
-     "",
-     {"picture", "copy"},
-     Inode::Kept},
-    {"a named pipe",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         if (mkfifo((work / ("picture" + ext)).c_str(), 0666) != 0) ADD_FAILURE() << "no pipe";
-         return "picture" + ext;
-     },
-     false,
-     "This is not a regular file.",
-     {},
-     Inode::Kept},
-    {"a copy of the null device",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string& skip) {
-         if (mknod((work / ("picture" + ext)).c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-             skip = std::string("no device node can be made here: ") + std::strerror(errno);
-         return "picture" + ext;
-     },
-     false,
-     "This is not a regular file.",
-     {},
-     Inode::Kept},
-    {"a link to a device node",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string& skip) {
-         if (mknod((work / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-             skip = std::string("no device node can be made here: ") + std::strerror(errno);
-         fs::create_symlink("device", work / ("picture" + ext));
-         return "picture" + ext;
-     },
-     false,
-     "This is not a regular file.",
-     {},
-     Inode::Kept},
-    {"a loop of links",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         fs::create_symlink("other" + ext, work / ("picture" + ext));
-         fs::create_symlink("picture" + ext, work / ("other" + ext));
-         return "picture" + ext;
-     },
-     false,
-     "Too many levels of symbolic links.",
-     {},
-     Inode::Kept},
-    // The kernel finds nothing through it, and the save follows no link
-    // where the kernel found nothing.
-    {"a dangling link",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         fs::create_symlink("real" + ext, work / ("picture" + ext));
-         return "picture" + ext;
-     },
-     false,
-     "No such file or directory.",
-     {},
-     Inode::Kept},
-    {"a file under a file size limit",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0640);
-         return "picture" + ext;
-     },
-     true,
-     "File too large.",
-     {},
-     Inode::Kept,
-     true},
-    {"another user's group-writable file under a file size limit",
-     Saver::Unprivileged,
-     inUsersDirectory(0, kUser.gid, 0664),
-     true,
-     "File too large.",
-     {},
-     Inode::Kept,
-     true},
-    // The old file takes fewer blocks than the new bytes need.
-    {"another user's group-writable file on a full file system",
-     Saver::Unprivileged,
-     [](const fs::path& work, const std::string& ext, std::string& skip) {
-         return inUsersDirectory(0, kUser.gid, 0664, ext == ".png" ? 2000 : 1000)(work, ext, skip);
-     },
-     true,
-     "No space left on device.",
-     {},
-     Inode::Kept,
-     false,
-     0,
-     Room::NoFreeBlock},
-    {"the user's own file on a file system with no free inode",
-     Saver::Unprivileged,
-     inUsersDirectory(kUser.uid, kUser.gid, 0644),
-     true,
-     "No space left on device.",
-     {},
-     Inode::Kept,
-     false,
-     0,
-     Room::NoFreeInode},
-    {"the user's file with two hard links, longer than the new one",
-     Saver::Unprivileged,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         own(work, kUser.uid, kUser.gid, 0755);
-         fs::create_hard_link(oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0644, 400000),
-                              work / ("copy" + ext));
-         return "picture" + ext;
-     },
-     true,
-     "",
-     {"picture", "copy"},
-     Inode::Kept},
-    {"an append-only file, saved by root",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string& skip) {
-         const fs::path path = oldFile(work, "picture" + ext, 0, 0, 0644);
-         if (!setFlag(path, FS_APPEND_FL, true))
-             skip = std::string("the test file system has no append-only files: ") + std::strerror(errno);
-         return "picture" + ext;
-     },
-     false,
-     "Operation not permitted.",
-     {},
-     Inode::Kept},
-    {"a file whose sync fails, saved by root",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         oldFile(work, "picture" + ext, 0, 0, 0644);
-         return "picture" + ext;
-     },
-     true,
-     "Input/output error.",
-     {},
-     Inode::Kept,
-     false,
-     0,
-     Room::Ample,
-     Fails::Sync},
-    // Written in place: the bytes are there, but may not be on the disk.
-    {"a file with two hard links whose sync fails, saved by root",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         fs::create_hard_link(oldFile(work, "picture" + ext, 0, 0, 0644), work / ("copy" + ext));
-         return "picture" + ext;
-     },
-     true,
-     "Input/output error. The file may be damaged; a later save writes it whole.",
-     {"picture", "copy"},
-     Inode::Kept,
-     false,
-     0,
-     Room::Ample,
-     Fails::Sync},
-    // The old file keeps every byte: nothing is cut before the first write.
-    {"a file with two hard links whose first write fails, saved by root",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         fs::create_hard_link(oldFile(work, "picture" + ext, 0, 0, 0644, 400000), work / ("copy" + ext));
-         return "picture" + ext;
-     },
-     true,
-     "Input/output error.",
-     {},
-     Inode::Kept,
-     false,
-     0,
-     Room::Ample,
-     Fails::Write},
-    {"a file in an append-only folder, saved by root",
-     Saver::Root,
-     inFlaggedFolder(FS_APPEND_FL),
-     true,
-     "",
-     {"picture"},
-     Inode::Kept},
-    {"a file in an immutable folder, saved by root",
-     Saver::Root,
-     inFlaggedFolder(FS_IMMUTABLE_FL),
-     true,
-     "",
-     {"picture"},
-     Inode::Kept},
-    // Not asked about: the file cannot be written.
-    {"a file in a read-only mounted folder, saved by root",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string& skip) {
-         const fs::path folder = work / "folder";
-         fs::create_directory(folder);
-         oldFile(work, "folder/picture" + ext, 0, 0, 0644);
-         if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-             mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-             skip = std::string("no bind mount can be made here: ") + std::strerror(errno);
-         return "folder/picture" + ext;
-     },
-     false,
-     "Read-only file system.",
-     {},
-     Inode::Kept},
-    // The usual container set-up: the file's own mount is writable.
-    {"a writable file bind-mounted into a read-only folder, saved by root",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string& skip) {
-         const fs::path folder = work / "folder";
-         fs::create_directory(folder);
-         oldFile(work, "folder/picture" + ext, 0, 0, 0644);
-         const fs::path source = oldFile(work, "source" + ext, 0, 0, 0644);
-         if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-             mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0 ||
-             mount(source.c_str(), (folder / ("picture" + ext)).c_str(), nullptr, MS_BIND, nullptr) != 0)
-             skip = std::string("no bind mount can be made here: ") + std::strerror(errno);
-         return "folder/picture" + ext;
-     },
-     true,
-     "",
-     {"source", "folder/picture"},
-     Inode::Kept},
-    {"a link planted by another user in a sticky folder, to root's private file, saved by root",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         own(work, 0, 0, 01777);
-         fs::create_directory(work / "private");
-         own(work / "private", 0, 0, 0700);
-         oldFile(work, "private/secret" + ext, 0, 0, 0600);
-         fs::create_symlink(work / "private" / ("secret" + ext), work / ("picture" + ext));
-         if (lchown((work / ("picture" + ext)).c_str(), kUser.uid, kUser.gid) != 0) ADD_FAILURE() << "no link";
-         return "picture" + ext;
-     },
-     false,
-     "Permission denied.",
-     {},
-     Inode::Kept,
-     false,
-     0,
-     Room::Ample,
-     Fails::Nothing,
-     // The kernel refuses to follow a link in a sticky world-writable folder
-     // whose owner is neither the follower nor the folder's owner, as the
-     // distributions set it.
-     "fs/protected_symlinks"},
-    {"a new file, saved by root",
-     Saver::Root,
-     [](const fs::path&, const std::string& ext, std::string&) { return "picture" + ext; },
-     false,
-     "",
-     {"picture"},
-     Inode::New},
-    // The new file would take the directory's access list the old one lacks.
-    {"a file in a directory with a default access list, saved by root",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string& skip) {
-         oldFile(work, "picture" + ext, 0, 0, 0644);
-         const std::string list = accessList(kUser.uid);
-         if (setxattr(work.c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0)
-             skip = std::string("the test file system takes no access lists: ") + std::strerror(errno);
-         return "picture" + ext;
-     },
-     true,
-     "",
-     {"picture"},
-     Inode::Replaced},
-    // The name cannot be renamed over, but the file mounted there can be written.
-    {"a file that is a bind-mount point, saved by root",
-     Saver::Root,
-     [](const fs::path& work, const std::string& ext, std::string& skip) {
-         oldFile(work, "picture" + ext, 0, 0, 0644);
-         const fs::path source = oldFile(work, "source" + ext, 0, 0, 0644);
-         if (mount(source.c_str(), (work / ("picture" + ext)).c_str(), nullptr, MS_BIND, nullptr) != 0)
-             skip = std::string("no bind mount can be made here: ") + std::strerror(errno);
-         return "picture" + ext;
-     },
-     true,
-     "",
-     {"picture", "source"},
-     Inode::Kept},
-    {"another user's group-writable file",
-     Saver::Unprivileged,
-     inUsersDirectory(0, kUser.gid, 0664),
-     true,
-     "",
-     {"picture"},
-     Inode::Kept},
-    {"a set-group-id file of the user's group",
-     Saver::Unprivileged,
-     inUsersDirectory(kUser.uid, kUser.gid, 02664),
-     true,
-     "",
-     {"picture"},
-     Inode::Replaced},
-    // The file keeps its group; the kernel clears the set-group-id bit of a
-    // file written by someone outside its group, whoever writes it.
-    {"the user's set-group-id file of a group the user is not in",
-     Saver::Unprivileged,
-     inUsersDirectory(kUser.uid, 0, 02664),
-     true,
-     "",
-     {"picture"},
-     Inode::Kept,
-     false,
-     S_ISGID},
-    {"the user's file with two hard links",
-     Saver::Unprivileged,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         own(work, kUser.uid, kUser.gid, 0755);
-         fs::create_hard_link(oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0644), work / ("copy" + ext));
-         return "picture" + ext;
-     },
-     true,
-     "",
-     {"picture", "copy"},
-     Inode::Kept},
-    {"a writable file in a directory the user cannot write",
-     Saver::Unprivileged,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         own(work, 0, 0, 0755);
-         oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0644);
-         return "picture" + ext;
-     },
-     true,
-     "",
-     {"picture"},
-     Inode::Kept},
-    {"another user's writable file in a sticky directory",
-     Saver::Unprivileged,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         own(work, 0, 0, 01777);
-         oldFile(work, "picture" + ext, 0, 0, 0666);
-         return "picture" + ext;
-     },
-     true,
-     "",
-     {"picture"},
-     Inode::Kept},
-    // Not asked about: the file cannot be written.
-    {"another user's read-only file in the user's directory",
-     Saver::Unprivileged,
-     inUsersDirectory(0, 0, 0644),
-     false,
-     "Permission denied.",
-     {},
-     Inode::Kept},
-    {"the user's own read-only file",
-     Saver::Unprivileged,
-     inUsersDirectory(kUser.uid, kUser.gid, 0444),
-     false,
-     "Permission denied.",
-     {},
-     Inode::Kept},
-    {"a write-only file of the user's group",
-     Saver::Unprivileged,
-     inUsersDirectory(0, kUser.gid, 0620),
-     true,
-     "",
-     {"picture"},
-     Inode::Kept},
-    // Nothing to sync the folder through, which is no failure of the save.
-    {"the user's file in the user's folder that only the user may write and search",
-     Saver::Unprivileged,
-     [](const fs::path& work, const std::string& ext, std::string&) {
-         own(work, kUser.uid, kUser.gid, 0300);
-         oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0644);
-         return "picture" + ext;
-     },
-     true,
-     "",
-     {"picture"},
-     Inode::Replaced},
-};
+// One old file with two hard links, picture and copy.
+Scene pictureAndCopy(uid_t uid = 0, gid_t gid = 0, mode_t mode = 0644, std::size_t size = kPatternFileSize) {
+    return [=](const fs::path& work, const std::string& ext, std::string&) {
+        fs::create_hard_link(oldFile(work, "picture" + ext, uid, gid, mode, size), work / ("copy" + ext));
+        return "picture" + ext;
+    };
+}
 
-// A row whose fields are set by name on top of these defaults: nothing is
-// asked, the save succeeds and no file changes.
-OverwriteCase row(const char* what, Saver saver, Scene scene, const std::function<void(OverwriteCase&)>& set) {
-    OverwriteCase row{what, saver, std::move(scene), false, "", {}, Inode::Kept};
-    set(row);
-    return row;
+// The scene in a directory that the unprivileged user owns.
+Scene inUsersDirectory(const Scene& scene) {
+    return [scene](const fs::path& work, const std::string& ext, std::string& skip) {
+        own(work, kUser.uid, kUser.gid, 0755);
+        return scene(work, ext, skip);
+    };
+}
+
+// The scene, then the folder's owner and mode set.
+Scene inFolderOf(uid_t uid, gid_t gid, mode_t mode, const Scene& scene) {
+    return [=](const fs::path& work, const std::string& ext, std::string& skip) {
+        own(work, uid, gid, mode);
+        return scene(work, ext, skip);
+    };
+}
+
+// Root's old picture in a folder whose names cannot change: the flag is set
+// on work once the file is there.
+Scene inFlaggedFolder(int flag) {
+    return [flag](const fs::path& work, const std::string& ext, std::string& skip) {
+        oldFile(work, "picture" + ext);
+        if (!setFlag(work, flag, true))
+            skip = std::string("the test file system has no such folder flag: ") + std::strerror(errno);
+        return "picture" + ext;
+    };
+}
+
+// A copy of the null device at name.
+void nullDevice(const fs::path& path, std::string& skip) {
+    if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        skip = std::string("no device node can be made here: ") + std::strerror(errno);
 }
 
 // A link whose text, length bytes long, names target through "./" steps.
@@ -578,6 +215,15 @@ void linkOfLength(const fs::path& at, const std::string& target, std::size_t len
     while (text.size() + 2 <= length) text = "./" + text;
     if (text.size() != length) text = "." + std::string(length - text.size() - 1, '/') + text.substr(1);
     fs::create_symlink(text, at);
+}
+
+// A link, its text length bytes long, to an old picture.
+Scene linkToPictureOfLength(std::size_t length) {
+    return [length](const fs::path& work, const std::string& ext, std::string&) {
+        oldFile(work, "picture" + ext);
+        linkOfLength(work / ("link" + ext), "picture" + ext, length);
+        return "link" + ext;
+    };
 }
 
 // Another user's link in a sticky world-writable folder to a name not yet
@@ -594,23 +240,6 @@ std::string plantedLinkToNewName(const fs::path& work, const std::string& ext, s
 // vfs_cap_data, revision 2: cap_net_raw, permitted and effective.
 const std::string kNetRawCapability = {1, 0, 0, 2, 0, 0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-// What a plain save over the old picture must give: the question, then a
-// new file in its place.
-void replacesPicture(OverwriteCase& r) {
-    r.asks = true;
-    r.changed = {"picture"};
-    r.inode = Inode::Replaced;
-}
-
-// A link, its text length bytes long, to an old picture.
-Scene linkToPictureOfLength(std::size_t length) {
-    return [length](const fs::path& work, const std::string& ext, std::string&) {
-        oldFile(work, "picture" + ext, 0, 0, 0644);
-        linkOfLength(work / ("link" + ext), "picture" + ext, length);
-        return "link" + ext;
-    };
-}
-
 // Root's old picture with cap_net_raw, and with a second hard link if asked.
 Scene withCapability(bool secondLink) {
     return [secondLink](const fs::path& work, const std::string& ext, std::string& skip) {
@@ -622,50 +251,251 @@ Scene withCapability(bool secondLink) {
     };
 }
 
-const std::vector<OverwriteCase> kNamedCases = {
+// Root's old picture, and swap for another user to rename over it while the
+// question is asked; making swap is left to more.
+Scene pictureAndSwap(const Scene& picture,
+                     const std::function<void(const fs::path& swap, const std::string& ext)>& more) {
+    return [=](const fs::path& work, const std::string& ext, std::string& skip) {
+        const std::string name = picture(work, ext, skip);
+        more(work / ("swap" + ext), ext);
+        return name;
+    };
+}
+
+// Refused after the question: swap renamed over the picture in the meantime.
+void swappedDuringQuestion(OverwriteCase& r) {
+    failsAfterQuestion("The file changed while it was being saved.")(r);
+    r.swapFrom = "swap";
+    r.swapTo = "picture";
+}
+
+// A bind mount of from onto to; a reason in skip where none can be made.
+void bindMount(const fs::path& from, const fs::path& to, std::string& skip, unsigned long more = 0) {
+    if (mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        (more && mount(nullptr, to.c_str(), nullptr, MS_REMOUNT | MS_BIND | more, nullptr) != 0))
+        skip = std::string("no bind mount can be made here: ") + std::strerror(errno);
+}
+
+const std::vector<OverwriteCase> kCases = {
+    row("another user's file of another group, saved by root", Saver::Root, picture(kUser.uid, kUser.gid, 0664),
+        replacesPicture),
+    row("a set-group-id file, saved by root", Saver::Root, picture(0, kUser.gid, 02664), replacesPicture),
     row(
-        "a file swapped for a link to root's private file while the question is asked, in a group folder", Saver::Root,
+        "a file with an extended attribute, saved by root", Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string& skip) {
+            const fs::path path = oldFile(work, "picture" + ext);
+            if (setxattr(path.c_str(), "user.origin", "kept", 4, 0) != 0)
+                skip = std::string("the test file system takes no user extended attributes: ") + std::strerror(errno);
+            return "picture" + ext;
+        },
+        replacesPicture),
+    row("a file with two hard links, saved by root", Saver::Root, pictureAndCopy(), writesBothNames),
+    row(
+        "a named pipe", Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string&) {
-            own(work, 0, kUser.gid, 02775);
+            if (mkfifo((work / ("picture" + ext)).c_str(), 0666) != 0) ADD_FAILURE() << "no pipe";
+            return "picture" + ext;
+        },
+        refused("This is not a regular file.")),
+    row(
+        "a copy of the null device", Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string& skip) {
+            nullDevice(work / ("picture" + ext), skip);
+            return "picture" + ext;
+        },
+        refused("This is not a regular file.")),
+    row(
+        "a link to a device node", Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string& skip) {
+            nullDevice(work / "device", skip);
+            fs::create_symlink("device", work / ("picture" + ext));
+            return "picture" + ext;
+        },
+        refused("This is not a regular file.")),
+    row(
+        "a loop of links", Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            fs::create_symlink("other" + ext, work / ("picture" + ext));
+            fs::create_symlink("picture" + ext, work / ("other" + ext));
+            return "picture" + ext;
+        },
+        refused("Too many levels of symbolic links.")),
+    // The kernel finds nothing through it, and the save follows no link
+    // where the kernel found nothing.
+    row(
+        "a dangling link", Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            fs::create_symlink("real" + ext, work / ("picture" + ext));
+            return "picture" + ext;
+        },
+        refused("No such file or directory.")),
+    row("a file under a file size limit", Saver::Root, picture(kUser.uid, kUser.gid, 0640),
+        failsAfterQuestion("File too large.", [](OverwriteCase& r) { r.limitFileSize = true; })),
+    row("another user's group-writable file under a file size limit", Saver::Unprivileged,
+        inUsersDirectory(picture(0, kUser.gid, 0664)),
+        failsAfterQuestion("File too large.", [](OverwriteCase& r) { r.limitFileSize = true; })),
+    // The old file takes fewer blocks than the new bytes need.
+    row(
+        "another user's group-writable file on a full file system", Saver::Unprivileged,
+        [](const fs::path& work, const std::string& ext, std::string& skip) {
+            return inUsersDirectory(picture(0, kUser.gid, 0664, ext == ".png" ? 2000 : 1000))(work, ext, skip);
+        },
+        failsAfterQuestion("No space left on device.", [](OverwriteCase& r) { r.room = Room::NoFreeBlock; })),
+    row("the user's own file on a file system with no free inode", Saver::Unprivileged,
+        inUsersDirectory(picture(kUser.uid, kUser.gid, 0644)),
+        failsAfterQuestion("No space left on device.", [](OverwriteCase& r) { r.room = Room::NoFreeInode; })),
+    row("the user's file with two hard links, longer than the new one", Saver::Unprivileged,
+        inUsersDirectory(pictureAndCopy(kUser.uid, kUser.gid, 0644, 400000)), writesBothNames),
+    row(
+        "an append-only file, saved by root", Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string& skip) {
+            if (!setFlag(oldFile(work, "picture" + ext), FS_APPEND_FL, true))
+                skip = std::string("the test file system has no append-only files: ") + std::strerror(errno);
+            return "picture" + ext;
+        },
+        refused("Operation not permitted.")),
+    row("a file whose sync fails, saved by root", Saver::Root, picture(),
+        failsAfterQuestion("Input/output error.", [](OverwriteCase& r) { r.fails = Fails::Sync; })),
+    // Written in place: the bytes are there, but may not be on the disk.
+    row("a file with two hard links whose sync fails, saved by root", Saver::Root, pictureAndCopy(),
+        failsAfterQuestion("Input/output error. The file may be damaged; a later save writes it whole.",
+                           [](OverwriteCase& r) {
+                               r.changed = {"picture", "copy"};
+                               r.fails = Fails::Sync;
+                           })),
+    // The old file keeps every byte: nothing is cut before the first write.
+    row("a file with two hard links whose first write fails, saved by root", Saver::Root,
+        pictureAndCopy(0, 0, 0644, 400000),
+        failsAfterQuestion("Input/output error.", [](OverwriteCase& r) { r.fails = Fails::Write; })),
+    row("a file in an append-only folder, saved by root", Saver::Root, inFlaggedFolder(FS_APPEND_FL),
+        writesPictureInPlace),
+    row("a file in an immutable folder, saved by root", Saver::Root, inFlaggedFolder(FS_IMMUTABLE_FL),
+        writesPictureInPlace),
+    // Not asked about: the file cannot be written.
+    row(
+        "a file in a read-only mounted folder, saved by root", Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string& skip) {
+            fs::create_directory(work / "folder");
+            oldFile(work, "folder/picture" + ext);
+            bindMount(work / "folder", work / "folder", skip, MS_RDONLY);
+            return "folder/picture" + ext;
+        },
+        refused("Read-only file system.")),
+    // The usual container set-up: the file's own mount is writable.
+    row(
+        "a writable file bind-mounted into a read-only folder, saved by root", Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string& skip) {
+            const fs::path folder = work / "folder";
+            fs::create_directory(folder);
+            oldFile(work, "folder/picture" + ext);
+            const fs::path source = oldFile(work, "source" + ext);
+            bindMount(folder, folder, skip, MS_RDONLY);
+            if (skip.empty()) bindMount(source, folder / ("picture" + ext), skip);
+            return "folder/picture" + ext;
+        },
+        [](OverwriteCase& r) {
+            r.asks = true;
+            r.changed = {"source", "folder/picture"};
+        }),
+    row(
+        "a link planted by another user in a sticky folder, to root's private file, saved by root", Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            own(work, 0, 0, 01777);
             fs::create_directory(work / "private");
             own(work / "private", 0, 0, 0700);
-            oldFile(work, "private/secret" + ext, 0, 0, 0640);
-            oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0664);
-            fs::create_symlink(work / "private" / ("secret" + ext), work / ("swap" + ext));
+            oldFile(work, "private/secret" + ext, 0, 0, 0600);
+            fs::create_symlink(work / "private" / ("secret" + ext), work / ("picture" + ext));
+            if (lchown((work / ("picture" + ext)).c_str(), kUser.uid, kUser.gid) != 0) ADD_FAILURE() << "no link";
             return "picture" + ext;
         },
         [](OverwriteCase& r) {
-            r.asks = true;
-            r.reason = "The file changed while it was being saved.";
-            r.swapFrom = "swap";
-            r.swapTo = "picture";
+            r.reason = "Permission denied.";
+            // The kernel refuses to follow a link in a sticky world-writable
+            // folder whose owner is neither the follower nor the folder's
+            // owner, as the distributions set it.
+            r.switchedOn = "fs/protected_symlinks";
         }),
     row(
-        "a file swapped for a named pipe while the question is asked", Saver::Root,
-        [](const fs::path& work, const std::string& ext, std::string&) {
-            oldFile(work, "picture" + ext, 0, 0, 0644);
-            if (mkfifo((work / ("swap" + ext)).c_str(), 0666) != 0) ADD_FAILURE() << "no pipe";
-            return "picture" + ext;
-        },
+        "a new file, saved by root", Saver::Root,
+        [](const fs::path&, const std::string& ext, std::string&) { return "picture" + ext; },
         [](OverwriteCase& r) {
-            r.asks = true;
-            r.reason = "The file changed while it was being saved.";
-            r.swapFrom = "swap";
-            r.swapTo = "picture";
+            r.changed = {"picture"};
+            r.inode = Inode::New;
         }),
+    // The new file would take the directory's access list the old one lacks.
     row(
-        "a file with two hard links swapped for another file while the question is asked", Saver::Root,
-        [](const fs::path& work, const std::string& ext, std::string&) {
-            fs::create_hard_link(oldFile(work, "picture" + ext, 0, 0, 0644), work / ("copy" + ext));
-            oldFile(work, "swap" + ext, kUser.uid, kUser.gid, 0644);
+        "a file in a directory with a default access list, saved by root", Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string& skip) {
+            oldFile(work, "picture" + ext);
+            const std::string list = accessList(kUser.uid);
+            if (setxattr(work.c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0)
+                skip = std::string("the test file system takes no access lists: ") + std::strerror(errno);
+            return "picture" + ext;
+        },
+        replacesPicture),
+    // The name cannot be renamed over, but the file mounted there can be written.
+    row(
+        "a file that is a bind-mount point, saved by root", Saver::Root,
+        [](const fs::path& work, const std::string& ext, std::string& skip) {
+            oldFile(work, "picture" + ext);
+            bindMount(oldFile(work, "source" + ext), work / ("picture" + ext), skip);
             return "picture" + ext;
         },
         [](OverwriteCase& r) {
             r.asks = true;
-            r.reason = "The file changed while it was being saved.";
-            r.swapFrom = "swap";
-            r.swapTo = "picture";
+            r.changed = {"picture", "source"};
         }),
+    row("another user's group-writable file", Saver::Unprivileged, inUsersDirectory(picture(0, kUser.gid, 0664)),
+        writesPictureInPlace),
+    row("a set-group-id file of the user's group", Saver::Unprivileged,
+        inUsersDirectory(picture(kUser.uid, kUser.gid, 02664)), replacesPicture),
+    // The file keeps its group; the kernel clears the set-group-id bit of a
+    // file written by someone outside its group, whoever writes it.
+    row("the user's set-group-id file of a group the user is not in", Saver::Unprivileged,
+        inUsersDirectory(picture(kUser.uid, 0, 02664)),
+        [](OverwriteCase& r) {
+            writesPictureInPlace(r);
+            r.modeLost = S_ISGID;
+        }),
+    row("the user's file with two hard links", Saver::Unprivileged,
+        inUsersDirectory(pictureAndCopy(kUser.uid, kUser.gid, 0644)), writesBothNames),
+    row("a writable file in a directory the user cannot write", Saver::Unprivileged,
+        inFolderOf(0, 0, 0755, picture(kUser.uid, kUser.gid, 0644)), writesPictureInPlace),
+    row("another user's writable file in a sticky directory", Saver::Unprivileged,
+        inFolderOf(0, 0, 01777, picture(0, 0, 0666)), writesPictureInPlace),
+    // Not asked about: the file cannot be written.
+    row("another user's read-only file in the user's directory", Saver::Unprivileged,
+        inUsersDirectory(picture(0, 0, 0644)), refused("Permission denied.")),
+    row("the user's own read-only file", Saver::Unprivileged, inUsersDirectory(picture(kUser.uid, kUser.gid, 0444)),
+        refused("Permission denied.")),
+    row("a write-only file of the user's group", Saver::Unprivileged, inUsersDirectory(picture(0, kUser.gid, 0620)),
+        writesPictureInPlace),
+    // Nothing to sync the folder through, which is no failure of the save.
+    row("the user's file in the user's folder that only the user may write and search", Saver::Unprivileged,
+        inFolderOf(kUser.uid, kUser.gid, 0300, picture(kUser.uid, kUser.gid, 0644)), replacesPicture),
+    row("a file swapped for a link to root's private file while the question is asked, in a group folder",
+        Saver::Root,
+        inFolderOf(0, kUser.gid, 02775,
+                   pictureAndSwap(picture(kUser.uid, kUser.gid, 0664),
+                                  [](const fs::path& swap, const std::string& ext) {
+                                      const fs::path work = swap.parent_path();
+                                      fs::create_directory(work / "private");
+                                      own(work / "private", 0, 0, 0700);
+                                      fs::create_symlink(oldFile(work, "private/secret" + ext, 0, 0, 0640), swap);
+                                  })),
+        swappedDuringQuestion),
+    row("a file swapped for a named pipe while the question is asked", Saver::Root,
+        pictureAndSwap(picture(),
+                       [](const fs::path& swap, const std::string&) {
+                           if (mkfifo(swap.c_str(), 0666) != 0) ADD_FAILURE() << "no pipe";
+                       }),
+        swappedDuringQuestion),
+    row("a file with two hard links swapped for another file while the question is asked", Saver::Root,
+        pictureAndSwap(pictureAndCopy(),
+                       [](const fs::path& swap, const std::string&) {
+                           oldFile(swap.parent_path(), swap.filename(), kUser.uid, kUser.gid, 0644);
+                       }),
+        swappedDuringQuestion),
     // The kernel would follow it (its protection is off) and finds nothing
     // behind it; the save follows no such link either.
     row("a link to a new name in root's private folder, planted by another user in a sticky folder", Saver::Root,
@@ -681,31 +511,18 @@ const std::vector<OverwriteCase> kNamedCases = {
             r.reason = "Permission denied.";
             r.switchedOn = "fs/protected_symlinks";
         }),
-    row("the user's own set-user-id file", Saver::Unprivileged, inUsersDirectory(kUser.uid, kUser.gid, 04755),
+    row("the user's own set-user-id file", Saver::Unprivileged, inUsersDirectory(picture(kUser.uid, kUser.gid, 04755)),
         replacesPicture),
     // Written in place, which the kernel's write takes the bit from.
-    row(
-        "the user's set-group-id file of the user's group with two hard links", Saver::Unprivileged,
-        [](const fs::path& work, const std::string& ext, std::string&) {
-            own(work, kUser.uid, kUser.gid, 0755);
-            fs::create_hard_link(oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 02775), work / ("copy" + ext));
-            return "picture" + ext;
-        },
-        [](OverwriteCase& r) {
-            r.asks = true;
-            r.changed = {"picture", "copy"};
-        }),
+    row("the user's set-group-id file of the user's group with two hard links", Saver::Unprivileged,
+        inUsersDirectory(pictureAndCopy(kUser.uid, kUser.gid, 02775)), writesBothNames),
     row("a file with capabilities, saved by root", Saver::Root, withCapability(false), replacesPicture),
     row("a file with capabilities and two hard links, saved by root", Saver::Root, withCapability(true),
-        [](OverwriteCase& r) {
-            r.asks = true;
-            r.changed = {"picture", "copy"};
-        }),
+        writesBothNames),
     row(
         "a file without dumps and access times, saved by root", Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string& skip) {
-            const fs::path path = oldFile(work, "picture" + ext, 0, 0, 0644);
-            if (!setFlag(path, FS_NODUMP_FL | FS_NOATIME_FL, true))
+            if (!setFlag(oldFile(work, "picture" + ext), FS_NODUMP_FL | FS_NOATIME_FL, true))
                 skip = std::string("the test file system has no such flags: ") + std::strerror(errno);
             return "picture" + ext;
         },
@@ -714,7 +531,7 @@ const std::vector<OverwriteCase> kNamedCases = {
     row(
         "a chain of 25 relative links", Saver::Root,
         [](const fs::path& work, const std::string& ext, std::string&) {
-            oldFile(work, "picture" + ext, 0, 0, 0644);
+            oldFile(work, "picture" + ext);
             for (int link = 1; link <= 25; ++link)
                 linkOfLength(work / ("link" + std::to_string(link) + ext),
                              (link == 25 ? "picture" : "link" + std::to_string(link + 1)) + ext, 200);
@@ -723,27 +540,14 @@ const std::vector<OverwriteCase> kNamedCases = {
         replacesPicture),
     row("a link whose text is 256 bytes long", Saver::Root, linkToPictureOfLength(256), replacesPicture),
     row("a link whose text is 300 bytes long", Saver::Root, linkToPictureOfLength(300), replacesPicture),
-    row(
-        "a file straight in the root folder, saved by root", Saver::Root,
-        [](const fs::path& work, const std::string& ext, std::string&) {
-            oldFile(work, "picture" + ext, 0, 0, 0644);
-            return "picture" + ext;
-        },
+    row("a file straight in the root folder, saved by root", Saver::Root, picture(),
         [](OverwriteCase& r) {
-            r.asks = true;
-            r.changed = {"picture"};
-            r.inode = Inode::Replaced;
+            replacesPicture(r);
             r.inRootFolder = true;
         }),
-    row(
-        "a file with two hard links where room cannot be reserved, saved by root", Saver::Root,
-        [](const fs::path& work, const std::string& ext, std::string&) {
-            fs::create_hard_link(oldFile(work, "picture" + ext, 0, 0, 0644), work / ("copy" + ext));
-            return "picture" + ext;
-        },
+    row("a file with two hard links where room cannot be reserved, saved by root", Saver::Root, pictureAndCopy(),
         [](OverwriteCase& r) {
-            r.asks = true;
-            r.changed = {"picture", "copy"};
+            writesBothNames(r);
             r.fails = Fails::Reserve;
         }),
     // Its flag is read through the O_PATH descriptor, which is all the user
@@ -759,20 +563,12 @@ const std::vector<OverwriteCase> kNamedCases = {
                 skip = std::string("the test file system has no such folder flag: ") + std::strerror(errno);
             return "picture" + ext;
         },
-        [](OverwriteCase& r) {
-            r.asks = true;
-            r.changed = {"picture"};
-        }),
+        writesPictureInPlace),
     // The new file would be root's: the old one is written itself.
-    row(
-        "another user's file where owners cannot be changed, saved by root", Saver::Root,
-        [](const fs::path& work, const std::string& ext, std::string&) {
-            oldFile(work, "picture" + ext, kUser.uid, kUser.gid, 0644);
-            return "picture" + ext;
-        },
+    row("another user's file where owners cannot be changed, saved by root", Saver::Root,
+        picture(kUser.uid, kUser.gid, 0644),
         [](OverwriteCase& r) {
-            r.asks = true;
-            r.changed = {"picture"};
+            writesPictureInPlace(r);
             r.fails = Fails::Chown;
         }),
 };
@@ -824,39 +620,6 @@ std::map<std::string, Identity> identities(const fs::path& work) {
     return all;
 }
 
-// The editor with a document that differs from a new one in every part.
-struct Session {
-    FakeEditorUi ui;
-    Editor editor{ui};
-
-    Session() {
-        editor.pressOnSheet(MouseButton::Left, 300, 115);   // colour 3
-        editor.pressOnSheet(MouseButton::Left, 37, 4);      // cell (0, 0)
-        editor.pressOnSheet(MouseButton::Right, 285, 252);  // cell (31, 31)
-        for (int i = 0; i < 4; ++i) editor.controlEvent(ControlId::PaletteUpButton);
-    }
-
-    // Types the path, answers Yes to any overwrite question and tells what the
-    // user was shown that the row does not expect.
-    std::string save(const fs::path& path, const OverwriteCase& row) {
-        ui.answers = {true};
-        ui.saveReply = {path.string(), 0};
-        editor.menuChoice(MenuItem::Save);
-        std::string problems;
-        if (ui.questions.size() != (row.asks ? 1u : 0u))
-            problems += std::to_string(ui.questions.size()) + " questions asked; ";
-        const std::string reason = row.reason;
-        if (reason.empty()) {
-            if (!ui.messages.empty()) problems += "shown " + ui.messages[0].title + ": " + ui.messages[0].text + "; ";
-            return problems;
-        }
-        const std::string text = "Could not save " + path.filename().string() + "\n" + reason;
-        if (ui.messages.size() != 1 || ui.messages[0].title != "Saving failed" || ui.messages[0].text != text)
-            problems += "not shown \"Saving failed\" with " + text + "; ";
-        return problems;
-    }
-};
-
 // Makes every fsync and fdatasync, or every positioned write (the child's
 // findings go out through write), of this process fail with EIO from now on.
 bool failEvery(Fails calls) {
@@ -903,15 +666,9 @@ std::string saveInChild(const fs::path& work, const fs::path& path, const Overwr
                 if (rename((folder / (row.swapFrom + extension)).c_str(), (folder / (row.swapTo + extension)).c_str()))
                     ADD_FAILURE() << "cannot swap";
             };
-        return session.save(saved, row);
+        session.save(saved);
+        return session.shownProblems(saved, row.asks, row.reason);
     });
-}
-
-std::string contentProblems(const Writer& writer, const Bytes& bytes) {
-    const Session session;  // the same document as the child's
-    if (writer.pattern)
-        return bytes == patternFileBytes(session.editor.document().pattern) ? "" : "the file holds other bytes";
-    return pngDifference(ExpectedPictures().exported(*session.editor.pictures().picture(kSheetCanvasSlot)), bytes);
 }
 
 void PrintTo(const OverwriteCase& row, std::ostream* out) { *out << row.what; }
@@ -942,26 +699,6 @@ struct SceneCleanup {
     }
 };
 
-// Uses up the small file system's blocks or inodes.
-void fill(const fs::path& work, Room room) {
-    if (room == Room::NoFreeInode) {
-        for (int i = 0;; ++i) {
-            const int fd = open((work / ("filler-" + std::to_string(i))).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-            if (fd < 0) return;
-            close(fd);
-        }
-    }
-    // Room held back for blocks not yet allocated comes free once they are
-    // written out, so the filler grows until a write after a sync fails.
-    const int fd = open((work / "filler").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    const std::string block(1024, 'f');
-    for (bool grew = true; fd >= 0 && grew; fsync(fd)) {
-        grew = false;
-        while (write(fd, block.data(), block.size()) > 0) grew = true;
-    }
-    if (fd >= 0) close(fd);
-}
-
 TEST_P(OverwriteTest, LeavesTheFileWhatItWasAndTellsTheUser) {
     const auto& [row, writer] = GetParam();
     const TempDir dir;
@@ -975,18 +712,14 @@ TEST_P(OverwriteTest, LeavesTheFileWhatItWasAndTellsTheUser) {
         ASSERT_EQ(setting->problem(), "");
     }
     if (row.room != Room::Ample) {
-        // 1 KiB blocks, so that a pattern file takes two, and 16 inodes.
-        const std::string image = (dir / "small.img").string();
-        const std::string commands = "truncate -s 512K " + image +
-                                     " && mkfs.ext4 -q -F -b 1024 -N 16 -m 0 -O ^has_journal " + image +
-                                     " && mount -o loop " + image + " " + work.string();
-        cleanup.mounted = std::system(commands.c_str()) == 0;
+        cleanup.mounted = mountSmallFileSystem(dir / "small.img", work, 16);
         if (!cleanup.mounted) GTEST_SKIP() << "no small ext4 file system can be mounted here";
     }
     std::string skip;
     const fs::path path = work / row.scene(work, writer.extension, skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
-    if (row.room != Room::Ample) fill(work, row.room);
+    if (row.room == Room::NoFreeInode) fillInodes(work);
+    if (row.room == Room::NoFreeBlock) ASSERT_TRUE(fillBlocks(work)) << "cannot fill the file system";
     const Tree treeBefore = snapshotTree(work);
     const std::map<std::string, Identity> before = identities(work);
 
@@ -1045,8 +778,76 @@ TEST_P(OverwriteTest, LeavesTheFileWhatItWasAndTellsTheUser) {
 INSTANTIATE_TEST_SUITE_P(Rows, OverwriteTest,
                          ::testing::Combine(::testing::ValuesIn(kCases), ::testing::ValuesIn(kWriters)),
                          rowAndWriterName<OverwriteCase>);
-INSTANTIATE_TEST_SUITE_P(NamedRows, OverwriteTest,
-                         ::testing::Combine(::testing::ValuesIn(kNamedCases), ::testing::ValuesIn(kWriters)),
-                         rowAndWriterName<OverwriteCase>);
+
+// A file of an overlay's lower layer is copied up to the upper layer when it
+// is first opened for writing, which gives it a new inode there. One with
+// two hard links is written in place, and the copied-up file is still the
+// file the save found: the save succeeds and the name holds the new bytes.
+// Another lower file renamed over the name while the question is asked is a
+// change all the same.
+struct OverlayCase {
+    const char* what;
+    bool swapped;  // swap, a lower file, is renamed over picture while the question is asked
+};
+
+const OverlayCase kOverlayCases[] = {
+    {"a lower file with two hard links", false},
+    {"a lower file with two hard links swapped for another lower file while the question is asked", true},
+};
+
+void PrintTo(const OverlayCase& row, std::ostream* out) { *out << row.what; }
+
+class OverlayTest : public ::testing::TestWithParam<std::tuple<OverlayCase, Writer>> {};
+
+TEST_P(OverlayTest, SavesTheFileFoundAndNoOther) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to mount an overlay";
+    const auto& [row, writer] = GetParam();
+    const TempDir dir;
+    // The layers on a tmpfs of their own, whatever file system holds the
+    // temporary folder (an overlay there could not be an upper layer).
+    const fs::path layers = dir / "layers", merged = dir / "merged";
+    fs::create_directories(layers);
+    fs::create_directories(merged);
+    if (mount("tmpfs", layers.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    const struct Unmount {
+        std::vector<fs::path> mounts;
+        ~Unmount() {
+            for (auto at = mounts.rbegin(); at != mounts.rend(); ++at) umount2(at->c_str(), MNT_DETACH);
+        }
+    } unmount{{layers, merged}};
+    for (const char* layer : {"lower", "upper", "scratch"}) fs::create_directory(layers / layer);
+    const std::string name = "picture" + writer.extension, copy = "copy" + writer.extension,
+                      swap = "swap" + writer.extension;
+    fs::create_hard_link(oldFile(layers / "lower", name), layers / "lower" / copy);
+    const Bytes swapBytes(kPatternFileSize, 4);
+    if (row.swapped) writeBytes(layers / "lower" / swap, swapBytes);
+    const std::string options = "lowerdir=" + (layers / "lower").string() + ",upperdir=" + (layers / "upper").string() +
+                                ",workdir=" + (layers / "scratch").string();
+    if (mount("overlay", merged.c_str(), "overlay", 0, options.c_str()) != 0)
+        GTEST_SKIP() << "no overlay can be mounted here: " << std::strerror(errno);
+
+    Session session;
+    if (row.swapped)
+        session.ui.whileAsked = [&] {
+            if (rename((merged / swap).c_str(), (merged / name).c_str()) != 0) ADD_FAILURE() << "cannot swap";
+        };
+    session.save(merged / name);
+    EXPECT_EQ(
+        session.shownProblems(merged / name, true, row.swapped ? "The file changed while it was being saved." : ""),
+        "");
+    if (row.swapped)
+        EXPECT_EQ(readBytes(merged / name), swapBytes) << "the file renamed there was written";
+    else
+        EXPECT_EQ(contentProblems(writer, readBytes(merged / name)), "");
+    EXPECT_EQ(readBytes(layers / "lower" / name), oldBytes()) << "the lower layer was written";
+    std::set<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(merged)) entries.insert(entry.path().filename().string());
+    EXPECT_EQ(entries, (std::set<std::string>{copy, name})) << "stray files left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OverlayTest,
+                         ::testing::Combine(::testing::ValuesIn(kOverlayCases), ::testing::ValuesIn(kWriters)),
+                         rowAndWriterName<OverlayCase>);
 
 }  // namespace

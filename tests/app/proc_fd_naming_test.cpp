@@ -24,10 +24,8 @@
 
 #include "accounts.h"
 #include "child_findings.h"
-#include "editor.h"
-#include "editor_checks.h"
-#include "fake_editor_ui.h"
 #include "row_names.h"
+#include "save_harness.h"
 
 namespace fs = std::filesystem;
 
@@ -87,39 +85,6 @@ const NamingCase kCases[] = {
 
 void PrintTo(const NamingCase& row, std::ostream* out) { *out << row.what; }
 
-// The editor with a document unlike a new one.
-struct Session {
-    FakeEditorUi ui;
-    Editor editor{ui};
-
-    Session() {
-        editor.pressOnSheet(MouseButton::Left, 300, 115);   // colour 3
-        editor.pressOnSheet(MouseButton::Left, 37, 4);      // cell (0, 0)
-        editor.pressOnSheet(MouseButton::Right, 285, 252);  // cell (31, 31)
-        editor.controlEvent(ControlId::PaletteUpButton);
-    }
-
-    // Saves under path, answering Yes to the overwrite question; gives what
-    // the user was shown or asked that a plain save does not show.
-    std::string save(const fs::path& path, bool overOldFile) {
-        ui.answers = {true};
-        ui.saveReply = {path.string(), 0};
-        editor.menuChoice(MenuItem::Save);
-        std::string problems;
-        if (ui.questions.size() != (overOldFile ? 1u : 0u))
-            problems += std::to_string(ui.questions.size()) + " questions asked; ";
-        for (const auto& message : ui.messages) problems += "shown " + message.title + ": " + message.text + "; ";
-        return problems;
-    }
-};
-
-std::string contentProblems(const Writer& writer, const Bytes& bytes) {
-    const Session session;  // the same document as the child's
-    if (writer.pattern)
-        return bytes == patternFileBytes(session.editor.document().pattern) ? "" : "the file holds other bytes";
-    return pngDifference(ExpectedPictures().exported(*session.editor.pictures().picture(kSheetCanvasSlot)), bytes);
-}
-
 class ProcFdNamingTest : public ::testing::TestWithParam<std::tuple<NamingCase, Writer>> {};
 
 TEST_P(ProcFdNamingTest, SavesThroughTheProcEntryAndLeavesNothingElse) {
@@ -135,9 +100,8 @@ TEST_P(ProcFdNamingTest, SavesThroughTheProcEntryAndLeavesNothingElse) {
     const fs::path path = dir / ("picture" + writer.extension);
     ino_t oldInode = 0;
     if (row.overOldFile) {
-        writeBytes(path, Bytes(100, 9));
+        oldFile(dir.path(), path.filename(), saver.uid, saver.gid, 0644, 100);
         struct stat info {};
-        ASSERT_EQ(chown(path.c_str(), saver.uid, saver.gid), 0);
         ASSERT_EQ(stat(path.c_str(), &info), 0);
         oldInode = info.st_ino;
     }
@@ -147,7 +111,9 @@ TEST_P(ProcFdNamingTest, SavesThroughTheProcEntryAndLeavesNothingElse) {
                       return std::string("cannot become the unprivileged user");
                   if (!refuseNamingByDescriptor()) return std::string("no seccomp filter");
                   if (std::string problems = routeProblems(dir.path()); !problems.empty()) return problems;
-                  return Session().save(path, row.overOldFile);
+                  Session session;
+                  session.save(path);
+                  return session.shownProblems(path, row.overOldFile, "");
               }),
               "");
 

@@ -5,7 +5,6 @@
 // it, and a disk with a single free block. Needs root for the seccomp
 // supervisor's targets, the FUSE and loop mounts.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -16,7 +15,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -28,39 +26,17 @@
 #include <vector>
 
 #include "child_findings.h"
-#include "editor.h"
-#include "editor_checks.h"
-#include "fake_editor_ui.h"
-#include "pattern_file.h"
 #include "platform_files.h"
 #include "row_names.h"
+#include "save_harness.h"
 #include "syscall_supervisor.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const Bytes kOldBytes(kPatternFileSize, 9);
-
-// The editor with one painted cell, so that every save changes the file.
-struct Session {
-    FakeEditorUi ui;
-    Editor editor{ui};
-    Session() { editor.pressOnSheet(MouseButton::Left, 37, 4); }
-
-    void save(const fs::path& path) {
-        ui.answers = {true, true};
-        ui.saveReply = {path.string(), 0};
-        editor.menuChoice(MenuItem::Save);
-    }
-};
-
-std::string contentProblems(const Writer& writer, const Bytes& bytes) {
-    const Session session;
-    if (writer.pattern)
-        return bytes == patternFileBytes(session.editor.document().pattern) ? "" : "the file holds other bytes";
-    return pngDifference(ExpectedPictures().exported(*session.editor.pictures().picture(kSheetCanvasSlot)), bytes);
-}
+// Yes to the overwrite question and to any one more.
+constexpr unsigned kAnswers = 2;
 
 bool isFolder(int fd) {
     struct stat info {};
@@ -70,41 +46,56 @@ bool isFolder(int fd) {
 // What the supervisor does; work is the folder, name the file being saved.
 using Supervision = std::function<int(const seccomp_data& call, const fs::path& work, const std::string& name)>;
 
+// A row, its fields set by name through row() below.
 struct SupervisedCase {
-    const char* what;
+    const char* what = "";
     std::vector<long> calls;
     Supervision supervise;
-    const char* title;  // of the one message shown
-    const char* lead;   // its first line, before the file name
-    const char* text;   // its second line
-    bool saved;         // the name holds the new bytes; otherwise the intruder's
+    const char* title = "";  // of the one message shown
+    const char* lead = "";   // its first line, before the file name
+    const char* text = "";   // its second line
+    bool saved = false;      // the name holds the new bytes; otherwise the intruder's
 };
 
-const SupervisedCase kSupervisedCases[] = {
+SupervisedCase row(const char* what, std::vector<long> calls, Supervision supervise,
+                   const std::function<void(SupervisedCase&)>& set) {
+    SupervisedCase row;
+    row.what = what;
+    row.calls = std::move(calls);
+    row.supervise = std::move(supervise);
+    set(row);
+    return row;
+}
+
+const std::vector<SupervisedCase> kSupervisedCases = {
     // The name is looked at again just before the new file takes it.
-    {"another file renamed over the target while the new file is synced",
-     {SYS_fsync},
-     [](const seccomp_data& call, const fs::path& work, const std::string& name) {
-         if (!isFolder(static_cast<int>(call.args[0])) && fs::exists(work / "intruder"))
-             fs::rename(work / "intruder", work / name);
-         return 0;
-     },
-     "Saving failed",
-     "Could not save ",
-     "The file changed while it was being saved.",
-     false},
+    row(
+        "another file renamed over the target while the new file is synced", {SYS_fsync},
+        [](const seccomp_data& call, const fs::path& work, const std::string& name) {
+            if (!isFolder(static_cast<int>(call.args[0])) && fs::exists(work / "intruder"))
+                fs::rename(work / "intruder", work / name);
+            return 0;
+        },
+        [](SupervisedCase& r) {
+            r.title = "Saving failed";
+            r.lead = "Could not save ";
+            r.text = "The file changed while it was being saved.";
+        }),
     // The folder is synced after the rename, and a failure then is no failure to save.
-    {"the folder sync after the rename fails",
-     {SYS_fsync, SYS_rename, SYS_renameat, SYS_renameat2},
-     [renamed = false](const seccomp_data& call, const fs::path&, const std::string&) mutable {
-         if (call.nr != SYS_fsync) renamed = true;
-         return call.nr == SYS_fsync && renamed && isFolder(static_cast<int>(call.args[0])) ? EIO : 0;
-     },
-     "File saved",
-     "Saved ",
-     "The file was written, but its folder could not be synced (Input/output error), so it may not survive a "
-     "power loss.",
-     true},
+    row(
+        "the folder sync after the rename fails", {SYS_fsync, SYS_rename, SYS_renameat, SYS_renameat2},
+        [renamed = false](const seccomp_data& call, const fs::path&, const std::string&) mutable {
+            if (call.nr != SYS_fsync) renamed = true;
+            return call.nr == SYS_fsync && renamed && isFolder(static_cast<int>(call.args[0])) ? EIO : 0;
+        },
+        [](SupervisedCase& r) {
+            r.title = "File saved";
+            r.lead = "Saved ";
+            r.text =
+                "The file was written, but its folder could not be synced (Input/output error), so it may not "
+                "survive a power loss.";
+            r.saved = true;
+        }),
 };
 
 void PrintTo(const SupervisedCase& row, std::ostream* out) { *out << row.what; }
@@ -125,7 +116,7 @@ TEST_P(SupervisedSaveTest, TellsWhatHappenedAndLeavesTheRightFile) {
     const auto& [row, writer] = GetParam();
     const TempDir work;
     const std::string name = "picture" + writer.extension;
-    writeBytes(work / name, kOldBytes);
+    oldFile(work.path(), name);
     const Bytes intruder(kPatternFileSize, 4);
     if (!row.saved) writeBytes(work / "intruder", intruder);
 
@@ -136,7 +127,7 @@ TEST_P(SupervisedSaveTest, TellsWhatHappenedAndLeavesTheRightFile) {
         const SyscallSupervisor supervisor(
             here.calls, [&](const seccomp_data& call) { return here.supervise(call, folder, name); });
         if (!supervisor.installed()) return std::string("no seccomp supervisor: ") + std::strerror(errno);
-        session.save(work / name);
+        session.save(work / name, kAnswers);
         const std::string expected = here.lead + name + "\n" + here.text;
         const auto& shown = session.ui.messages;
         if (shown.size() != 1 || shown[0].title != here.title || shown[0].text != expected)
@@ -179,7 +170,7 @@ TEST_P(KilledSaveTest, LeavesNoNewEntryAndTheOldFileWhole) {
     const auto& [row, writer] = GetParam();
     const TempDir work;
     const std::string name = "picture" + writer.extension;
-    if (row.oldFile) writeBytes(work / name, kOldBytes);
+    if (row.oldFile) oldFile(work.path(), name);
     const std::set<std::string> before = work.entries();
 
     const pid_t child = fork();
@@ -187,7 +178,7 @@ TEST_P(KilledSaveTest, LeavesNoNewEntryAndTheOldFileWhole) {
     if (child == 0) {
         Session session;
         if (!killOnCall(row.call)) _exit(3);
-        session.save(work / name);
+        session.save(work / name, kAnswers);
         _exit(0);
     }
     int status = 0;
@@ -195,16 +186,13 @@ TEST_P(KilledSaveTest, LeavesNoNewEntryAndTheOldFileWhole) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << "the save was not killed: status " << status;
     EXPECT_EQ(work.entries(), before);
     if (row.oldFile) {
-        EXPECT_EQ(readBytes(work / name), kOldBytes);
+        EXPECT_EQ(readBytes(work / name), oldBytes());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, KilledSaveTest,
                          ::testing::Combine(::testing::ValuesIn(kKillCases), ::testing::ValuesIn(kWriters)),
                          rowAndWriterName<KillCase>);
-
-// Runs a command; whether it ended well.
-bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 #ifdef QPM_HUGE_LINK_FS
 const char* const kHugeLinkFs = QPM_HUGE_LINK_FS;
@@ -255,11 +243,11 @@ TEST_F(SaveFaultsTest, ALinkWithAnAbsurdReportedSizeIsFollowedToItsFile) {
             SCOPED_TRACE(std::string(writer.name) + (old ? ", over an old file" : ", a new file"));
             const std::string name = "picture" + writer.extension;
             fs::remove(target / name);
-            if (old) writeBytes(target / name, kOldBytes);
+            if (old) oldFile(target, name);
             // A link to nothing is followed by neither the kernel nor the save.
             EXPECT_EQ(findingsOfChild([&] {
                           Session session;
-                          session.save(dir / "links" / name);
+                          session.save(dir / "links" / name, kAnswers);
                           return session.ui.messages.empty() ? std::string() : session.ui.messages[0].text;
                       }),
                       old ? "" : "Could not save " + name + "\nNo such file or directory.");
@@ -276,25 +264,11 @@ TEST_F(SaveFaultsTest, ALongSaveOnADiskWithOneFreeBlockKeepsEveryOldByte) {
     const TempDir dir;
     const fs::path work = dir / "work";
     fs::create_directory(work);
-    const std::string image = dir.path("small.img");
-    if (!run("truncate -s 512K " + image + " && mkfs.ext4 -q -F -b 1024 -m 0 -O ^has_journal " + image +
-             " && mount -o loop " + image + " " + work.string()))
-        GTEST_SKIP() << "no small ext4 file system can be mounted here";
+    if (!mountSmallFileSystem(dir / "small.img", work)) GTEST_SKIP() << "no small ext4 file system can be mounted here";
     const Bytes old(4096, 9);
     writeBytes(work / "picture", old);
     fs::create_hard_link(work / "picture", work / "copy");
-    // Room held back for blocks not yet allocated comes free once they are
-    // written out, so the filler grows until a write after a sync fails.
-    const int fd = open((work / "filler").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    const std::string block(1024, 'f');
-    for (bool grew = true; fd >= 0 && grew; fsync(fd)) {
-        grew = false;
-        while (write(fd, block.data(), block.size()) > 0) grew = true;
-    }
-    struct stat info {};
-    const bool freed = fd >= 0 && fstat(fd, &info) == 0 && ftruncate(fd, info.st_size - 1024) == 0 && fsync(fd) == 0;
-    if (fd >= 0) close(fd);
-    ASSERT_TRUE(freed) << "cannot free one block";
+    ASSERT_TRUE(fillBlocks(work, 1024)) << "cannot free one block";
 
     const Outcome outcome = saveFile((work / "picture").string(), std::string(3 * 4096, 'n'));
     EXPECT_EQ(outcome.reason(), "No space left on device.");

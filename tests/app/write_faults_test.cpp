@@ -11,151 +11,152 @@
 #include <string>
 #include <vector>
 
-#include "artwork.h"
 #include "child_findings.h"
-#include "editor.h"
-#include "editor_checks.h"
-#include "fake_editor_ui.h"
-#include "pattern_file.h"
+#include "save_harness.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Sets up its directory (work) and gives the name to type, relative to it.
-using Scene = std::function<std::string(const fs::path& work, const Writer& writer)>;
-
+// A row, its fields set by name through row() below.
 struct FaultCase {
-    const char* what;
+    const char* what = "";
     Scene scene;
-    bool asksToOverwrite;
-    bool limitFileSize;            // saved in a child process whose files may not grow past 100 bytes
+    bool asksToOverwrite = false;
+    bool limitFileSize = false;    // saved in a child process whose files may not grow past 100 bytes
     std::string replaced;          // empty: the save fails; otherwise the file that takes the new bytes
     const char* reason = nullptr;  // the reason the failure gives, where it is the system's or the editor's own
 };
 
-// An older file of the writer's kind, different from anything the editor saves here.
-Bytes oldFile(const Writer& writer) {
-    if (writer.pattern) return Bytes(kPatternFileSize, 9);
-    const PngBytes png = creditTagPng();
-    return Bytes(png.data, png.data + png.size);
+// A row whose fields are set by name on top of the defaults: nothing is
+// asked, and the save fails for any reason.
+FaultCase row(const char* what, Scene scene, const std::function<void(FaultCase&)>& set) {
+    FaultCase row;
+    row.what = what;
+    row.scene = std::move(scene);
+    set(row);
+    return row;
+}
+
+// Refused before any question with reason.
+std::function<void(FaultCase&)> refused(const char* reason) {
+    return [reason](FaultCase& r) { r.reason = reason; };
+}
+
+// Saved into the file named replaced, after the overwrite question where asks.
+std::function<void(FaultCase&)> savedInto(std::string replaced, bool asks) {
+    return [replaced, asks](FaultCase& r) {
+        r.replaced = replaced;
+        r.asksToOverwrite = asks;
+    };
 }
 
 // Qt shows the byte 0xFF as U+FFFD: with folders of both names, either name
 // typed would save into a folder other than the one the user saw.
 Scene inMisreadFolder(const std::string& folder) {
-    return [folder](const fs::path& work, const Writer& w) {
+    return [folder](const fs::path& work, const std::string& ext, std::string&) {
         fs::create_directory(work / "\xff");
         fs::create_directory(work / "\xEF\xBF\xBD");
-        return folder + "/picture" + w.extension;
+        return folder + "/picture" + ext;
     };
 }
 const char* const kNotText = "The name of the file or of a folder on its path is not UTF-8 text.";
 const char* const kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
-const FaultCase kCases[] = {
-    {"the directory is missing", [](const fs::path&, const Writer& w) { return "missing/picture" + w.extension; },
-     false, false, "", "No such file or directory."},
-    {"the target is a directory",
-     [](const fs::path& work, const Writer& w) {
-         fs::create_directory(work / ("picture" + w.extension));
-         writeBytes(work / ("picture" + w.extension) / "inside", Bytes(3, 7));
-         return "picture" + w.extension;
-     },
-     false, false, "", "This is not a regular file."},
-    {"the directory is a plain file",
-     [](const fs::path& work, const Writer& w) {
-         writeBytes(work / "plain", Bytes(5, 1));
-         return "plain/picture" + w.extension;
-     },
-     false, false, "", "Not a directory."},
-    {"the name is too long for the file system",
-     [](const fs::path&, const Writer& w) { return std::string(300 - w.extension.size(), 'n') + w.extension; }, false,
-     false, "", "File name too long."},
-    {"a folder name that is not UTF-8", inMisreadFolder("\xff"), false, false, "", kNotText},
-    {"a folder name that Qt showed with the replacement character", inMisreadFolder("\xEF\xBF\xBD"), false, false, "",
-     kNotText},
+const std::vector<FaultCase> kCases = {
+    row(
+        "the directory is missing",
+        [](const fs::path&, const std::string& ext, std::string&) { return "missing/picture" + ext; },
+        refused("No such file or directory.")),
+    row(
+        "the target is a directory",
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            fs::create_directory(work / ("picture" + ext));
+            writeBytes(work / ("picture" + ext) / "inside", Bytes(3, 7));
+            return "picture" + ext;
+        },
+        refused("This is not a regular file.")),
+    row(
+        "the directory is a plain file",
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            writeBytes(work / "plain", Bytes(5, 1));
+            return "plain/picture" + ext;
+        },
+        refused("Not a directory.")),
+    row(
+        "the name is too long for the file system",
+        [](const fs::path&, const std::string& ext, std::string&) { return std::string(300 - ext.size(), 'n') + ext; },
+        refused("File name too long.")),
+    row("a folder name that is not UTF-8", inMisreadFolder("\xff"), refused(kNotText)),
+    row("a folder name that Qt showed with the replacement character", inMisreadFolder("\xEF\xBF\xBD"),
+        refused(kNotText)),
     // U+FFFD typed, or a folder of that name, with no other name that Qt shows alike.
-    {"a name holding the replacement character",
-     [](const fs::path&, const Writer& w) { return kReplacement + ("picture" + w.extension); }, false, false,
-     std::string(kReplacement) + "picture"},
-    {"a folder named with the replacement character alone",
-     [](const fs::path& work, const Writer& w) {
-         fs::create_directory(work / kReplacement);
-         return kReplacement + ("/picture" + w.extension);
-     },
-     false, false, std::string(kReplacement) + "/picture"},
-    {"a write fails midway",
-     [](const fs::path& work, const Writer& w) {
-         writeBytes(work / ("picture" + w.extension), oldFile(w));
-         return "picture" + w.extension;
-     },
-     true, true, "", "File too large."},
-    {"a link whose target's directory is missing",
-     [](const fs::path& work, const Writer& w) {
-         fs::create_symlink("missing/real" + w.extension, work / ("picture" + w.extension));
-         return "picture" + w.extension;
-     },
-     false, false, "", "No such file or directory."},
-    {"the target is a link to a directory",
-     [](const fs::path& work, const Writer& w) {
-         fs::create_directory(work / "folder");
-         fs::create_symlink("folder", work / ("picture" + w.extension));
-         return "picture" + w.extension;
-     },
-     false, false, "", "This is not a regular file."},
+    row(
+        "a name holding the replacement character",
+        [](const fs::path&, const std::string& ext, std::string&) { return kReplacement + ("picture" + ext); },
+        savedInto(std::string(kReplacement) + "picture", false)),
+    row(
+        "a folder named with the replacement character alone",
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            fs::create_directory(work / kReplacement);
+            return kReplacement + ("/picture" + ext);
+        },
+        savedInto(std::string(kReplacement) + "/picture", false)),
+    row(
+        "a write fails midway",
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            oldFile(work, "picture" + ext);
+            return "picture" + ext;
+        },
+        [](FaultCase& r) {
+            r.asksToOverwrite = true;
+            r.limitFileSize = true;
+            r.reason = "File too large.";
+        }),
+    row(
+        "a link whose target's directory is missing",
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            fs::create_symlink("missing/real" + ext, work / ("picture" + ext));
+            return "picture" + ext;
+        },
+        refused("No such file or directory.")),
+    row(
+        "the target is a link to a directory",
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            fs::create_directory(work / "folder");
+            fs::create_symlink("folder", work / ("picture" + ext));
+            return "picture" + ext;
+        },
+        refused("This is not a regular file.")),
     // Nothing is there for the kernel to reach, and no link is followed to a new name.
-    {"the target is a link to a file not there yet",
-     [](const fs::path& work, const Writer& w) {
-         fs::create_symlink("real" + w.extension, work / ("picture" + w.extension));
-         return "picture" + w.extension;
-     },
-     false, false, "", "No such file or directory."},
-    {"the target is a link beside its file",
-     [](const fs::path& work, const Writer& w) {
-         writeBytes(work / ("real" + w.extension), oldFile(w));
-         fs::create_symlink("real" + w.extension, work / ("picture" + w.extension));
-         return "picture" + w.extension;
-     },
-     true, false, "real"},
-    {"the target is a link into another directory",
-     [](const fs::path& work, const Writer& w) {
-         fs::create_directory(work / "other");
-         writeBytes(work / "other" / ("real" + w.extension), oldFile(w));
-         fs::create_symlink(work / "other" / ("real" + w.extension), work / ("picture" + w.extension));
-         return "picture" + w.extension;
-     },
-     true, false, "other/real"},
-};
-
-// The editor with a document that differs from a new one in every part.
-struct Session {
-    FakeEditorUi ui;
-    Editor editor{ui};
-
-    Session() {
-        editor.pressOnSheet(MouseButton::Left, 300, 115);   // colour 3
-        editor.pressOnSheet(MouseButton::Right, 300, 215);  // colour 12
-        editor.pressOnSheet(MouseButton::Left, 37, 4);      // cell (0, 0)
-        editor.pressOnSheet(MouseButton::Right, 285, 252);  // cell (31, 31)
-        editor.pressOnSheet(MouseButton::Left, 165, 100);   // cell (16, 12)
-        for (int i = 0; i < 4; ++i) editor.controlEvent(ControlId::PaletteUpButton);
-    }
-
-    void save(const fs::path& path, bool overwrite) {
-        ui.display.clear();
-        ui.questions.clear();
-        ui.messages.clear();
-        ui.answers.clear();
-        if (overwrite) ui.answers = {true};
-        ui.saveReply = {path.string(), 0};
-        editor.menuChoice(MenuItem::Save);
-    }
+    row(
+        "the target is a link to a file not there yet",
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            fs::create_symlink("real" + ext, work / ("picture" + ext));
+            return "picture" + ext;
+        },
+        refused("No such file or directory.")),
+    row(
+        "the target is a link beside its file",
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            oldFile(work, "real" + ext);
+            fs::create_symlink("real" + ext, work / ("picture" + ext));
+            return "picture" + ext;
+        },
+        savedInto("real", true)),
+    row(
+        "the target is a link into another directory",
+        [](const fs::path& work, const std::string& ext, std::string&) {
+            fs::create_directory(work / "other");
+            fs::create_symlink(oldFile(work, "other/real" + ext), work / ("picture" + ext));
+            return "picture" + ext;
+        },
+        savedInto("other/real", true)),
 };
 
 std::string failedSaveProblems(Session& session, const fs::path& path, const FaultCase& fault) {
     const EditorState before = stateOf(session.editor);
-    session.save(path, fault.asksToOverwrite);
+    session.save(path, fault.asksToOverwrite ? 1 : 0);
     const FakeEditorUi& ui = session.ui;
     std::string problems;
     if (ui.questions.size() != (fault.asksToOverwrite ? 1u : 0u))
@@ -172,17 +173,10 @@ std::string failedSaveProblems(Session& session, const fs::path& path, const Fau
     return problems;
 }
 
-// Whether a file holds what the writer makes of the editor's document or sheet.
-std::string contentProblems(const Session& session, const Writer& writer, const Bytes& bytes) {
-    if (writer.pattern)
-        return bytes == patternFileBytes(session.editor.document().pattern) ? "" : "the file holds other bytes";
-    return pngDifference(ExpectedPictures().exported(*session.editor.pictures().picture(kSheetCanvasSlot)), bytes);
-}
-
 std::string goodSaveProblems(Session& session, const fs::path& path, const Writer& writer) {
-    session.save(path, false);
+    session.save(path, 0);
     if (!session.ui.messages.empty()) return "the next save failed: " + session.ui.messages[0].text;
-    const std::string problems = contentProblems(session, writer, readBytes(path));
+    const std::string problems = contentProblems(writer, readBytes(path));
     return problems.empty() ? problems : "the next save: " + problems;
 }
 
@@ -211,21 +205,23 @@ TEST(WriteFaultsTest, EveryWriterReportsFailuresChangesNothingAndFollowsLinks) {
             const fs::path work = dir / "work";
             fs::create_directories(work);
             fs::create_directories(dir / "good");
-            const fs::path path = work / fault.scene(work, writer);
+            std::string skip;
+            const fs::path path = work / fault.scene(work, writer.extension, skip);
+            ASSERT_EQ(skip, "") << "the scene cannot be built";
             const fs::path good = dir / "good" / ("after" + writer.extension);
             const Tree before = snapshotTree(work);
             Session session;
 
             if (!fault.replaced.empty()) {
                 const EditorState state = stateOf(session.editor);
-                session.save(path, fault.asksToOverwrite);
+                session.save(path, fault.asksToOverwrite ? 1 : 0);
                 EXPECT_EQ(session.ui.questions.size(), fault.asksToOverwrite ? 1u : 0u);
                 ASSERT_TRUE(session.ui.messages.empty()) << session.ui.messages[0].text;
                 EXPECT_EQ(stateDifference(state, stateOf(session.editor)), "");
                 Tree expected = before;
                 const std::string replaced = fault.replaced + writer.extension;
                 const Bytes written = readBytes(work / replaced);
-                EXPECT_EQ(contentProblems(session, writer, written), "");
+                EXPECT_EQ(contentProblems(writer, written), "");
                 expected[replaced] = fileEntry(written);
                 EXPECT_EQ(treeDifference(expected, snapshotTree(work)), "") << "only the link's file changes";
                 continue;
