@@ -3,7 +3,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,16 +22,6 @@
 // HOME, with GSettings' default backend (dconf, reached on a session bus of
 // the test's own), so that whatever the chooser would keep lands under HOME.
 namespace {
-
-// Every name under the folder, with its path from there.
-QStringList namesUnder(const QString& folder) {
-    QStringList names;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) names << QDir(folder).relativeFilePath(it.next());
-    names.sort();
-    return names;
-}
 
 QByteArray recentFilesIn(const QString& home) {
     QFile file(home + "/.local/share/recently-used.xbel");
@@ -140,12 +129,18 @@ void typeName(GtkWidget* chooser, const QString& name) {
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.toUtf8().constData());
 }
 
-QString currentName(GtkWidget* chooser) {
-    gchar* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser));
-    const QString current = QString::fromUtf8(name);
-    g_free(name);
-    return current;
+// A string GTK hands over to be freed, as Qt's.
+QString takenString(gchar* text) {
+    const QString taken = QString::fromUtf8(text);
+    g_free(text);
+    return taken;
 }
+
+QString currentName(GtkWidget* chooser) {
+    return takenString(gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser)));
+}
+
+QString chosenFile(GtkWidget* chooser) { return takenString(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))); }
 
 // Types the name key by key into the name field as it is when the chooser
 // opens, with its text selected as GTK selects it, as a user does: in a
@@ -156,13 +151,6 @@ void typeNameByKeys(GtkWidget* chooser, const QString& name) {
     QProcess::execute("xdotool", {"search", "--sync", "--onlyvisible", "--name", title, "windowfocus", "--sync", "type",
                                   "--delay", "20", name});
     static_cast<void>(QTest::qWaitFor([&] { return currentName(chooser).contains(name); }));
-}
-
-QString chosenFile(GtkWidget* chooser) {
-    gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
-    const QString chosen = QString::fromUtf8(name);
-    g_free(name);
-    return chosen;
 }
 
 // Presses Return in the chooser with an X key event, as a user does.
@@ -236,7 +224,7 @@ private slots:
     // be written under HOME (~/.config/dconf/user); the other program's
     // recent file stays listed.
     void saveAndLoadLeaveNothingUnderHome() {
-        const QStringList namesBefore = namesUnder(home_);
+        const QStringList namesBefore = entriesUnder(home_);
         const QByteArray recentBefore = recentFilesIn(home_);
         QVERIFY(recentBefore.contains("letter.txt"));
         QTemporaryDir dir;
@@ -281,7 +269,7 @@ private slots:
         // first on this call, the second on a timer of its own.
         g_settings_sync();
         QTest::qWait(1000);
-        QCOMPARE(namesUnder(home_), namesBefore);
+        QCOMPARE(entriesUnder(home_), namesBefore);
         // The desktop's list of recent files is GTK's: it may gain the saved
         // file, but the other programs' entries stay.
         QVERIFY(recentFilesIn(home_).contains("letter.txt"));

@@ -1,22 +1,9 @@
 #include <sys/stat.h>
 
-#include <QDirIterator>
 #include <QtTest>
 
 #include "editor_window.h"
 #include "window_test_support.h"
-
-namespace {
-// Every entry under the folder, as paths relative to it, sorted.
-QStringList entriesUnder(const QString& folder) {
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) entries << QDir(folder).relativeFilePath(it.next());
-    entries.sort();
-    return entries;
-}
-}  // namespace
 
 // Run with HOME and XDG_CONFIG_HOME in folders of their own, which the test
 // empties first. The editor keeps no settings: Save and Load through Qt's

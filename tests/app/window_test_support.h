@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -95,6 +97,17 @@ inline QByteArray fileBytes(const QString& path) {
 }
 
 // What the screen shows of the widget, in device pixels.
+// Every entry under the folder, hidden ones too, as paths relative to it,
+// sorted: what a test compares before and after to see what was written.
+inline QStringList entriesUnder(const QString& folder) {
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) entries << QDir(folder).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
 inline QImage shownImage(const QWidget* widget) {
     const QWidget* window = widget->window();
     const QPoint at = widget->mapTo(window, QPoint(0, 0));
