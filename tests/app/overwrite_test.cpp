@@ -719,7 +719,9 @@ TEST_P(OverwriteTest, LeavesTheFileWhatItWasAndTellsTheUser) {
     const fs::path path = work / row.scene(work, writer.extension, skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
     if (row.room == Room::NoFreeInode) fillInodes(work);
-    if (row.room == Room::NoFreeBlock) ASSERT_TRUE(fillBlocks(work)) << "cannot fill the file system";
+    if (row.room == Room::NoFreeBlock) {
+        ASSERT_TRUE(fillBlocks(work)) << "cannot fill the file system";
+    }
     const Tree treeBefore = snapshotTree(work);
     const std::map<std::string, Identity> before = identities(work);
 
@@ -810,12 +812,7 @@ TEST_P(OverlayTest, SavesTheFileFoundAndNoOther) {
     fs::create_directories(merged);
     if (mount("tmpfs", layers.c_str(), "tmpfs", 0, "size=1m") != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
-    const struct Unmount {
-        std::vector<fs::path> mounts;
-        ~Unmount() {
-            for (auto at = mounts.rbegin(); at != mounts.rend(); ++at) umount2(at->c_str(), MNT_DETACH);
-        }
-    } unmount{{layers, merged}};
+    const Unmount unmount{{layers, merged}};
     for (const char* layer : {"lower", "upper", "scratch"}) fs::create_directory(layers / layer);
     const std::string name = "picture" + writer.extension, copy = "copy" + writer.extension,
                       swap = "swap" + writer.extension;

@@ -265,6 +265,7 @@ TEST_F(SaveFaultsTest, ALongSaveOnADiskWithOneFreeBlockKeepsEveryOldByte) {
     const fs::path work = dir / "work";
     fs::create_directory(work);
     if (!mountSmallFileSystem(dir / "small.img", work)) GTEST_SKIP() << "no small ext4 file system can be mounted here";
+    const Unmount unmount{{work}};
     const Bytes old(4096, 9);
     writeBytes(work / "picture", old);
     fs::create_hard_link(work / "picture", work / "copy");
@@ -273,7 +274,6 @@ TEST_F(SaveFaultsTest, ALongSaveOnADiskWithOneFreeBlockKeepsEveryOldByte) {
     const Outcome outcome = saveFile((work / "picture").string(), std::string(3 * 4096, 'n'));
     EXPECT_EQ(outcome.reason(), "No space left on device.");
     EXPECT_EQ(readBytes(work / "picture"), old);
-    umount2(work.c_str(), MNT_DETACH);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,10 @@ bool mountSmallFileSystem(const fs::path& image, const fs::path& folder, int ino
                                  (inodes > 0 ? "-N " + std::to_string(inodes) + " " : "") + "-m 0 -O ^has_journal " +
                                  image.string() + " && mount -o loop " + image.string() + " " + folder.string();
     return std::system(commands.c_str()) == 0;
+}
+
+Unmount::~Unmount() {
+    for (auto at = mounts.rbegin(); at != mounts.rend(); ++at) umount2(at->c_str(), MNT_DETACH);
 }
 
 bool fillBlocks(const fs::path& work, off_t spare) {

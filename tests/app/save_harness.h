@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editor.h"
 #include "editor_checks.h"
@@ -53,6 +54,13 @@ std::filesystem::path oldFile(const std::filesystem::path& work, const std::stri
 // so that a pattern file takes two, and as many inodes as asked (0 leaves
 // the number to mkfs). False where none can be mounted.
 bool mountSmallFileSystem(const std::filesystem::path& image, const std::filesystem::path& folder, int inodes = 0);
+
+// Unmounts the folders, the last mounted first, on every way out of a test,
+// so that a failed assertion leaves no mount behind.
+struct Unmount {
+    std::vector<std::filesystem::path> mounts;
+    ~Unmount();
+};
 
 // Uses up the free blocks of the file system holding work with a file named
 // filler, then frees spare bytes of it again. False where that fails.
