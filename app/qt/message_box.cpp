@@ -33,7 +33,8 @@ QMargins frameAround(const QMessageBox& box) {
 // larger font or centred; the title is then cut. A title bar holds the
 // title, in bold, centred between an icon on one side and up to three
 // buttons on the other, each about as wide as the bar is tall: the frame's
-// top less the border that runs along its bottom too. An empty row that
+// top less the border that runs along its bottom too. Centred, the title
+// needs the room of those three buttons on both sides. An empty row that
 // wide, less the side borders, keeps the box at least that wide.
 void makeRoomForTitle(QMessageBox& box) {
     QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
