@@ -256,7 +256,8 @@ private slots:
                 // The chooser selects the file once it has read the folder,
                 // which on a busy machine can come after the key: Return with
                 // nothing selected does nothing, and the chooser would stay.
-                static_cast<void>(QTest::qWaitFor([&] { return chosenFile(chooser) == saved; }));
+                // The wait ends as soon as it is selected.
+                static_cast<void>(QTest::qWaitFor([&] { return chosenFile(chooser) == saved; }, 60000));
                 pressReturn(chooser);
             }});
             QAction* load = menuAction(window, "File", "Load");
