@@ -1354,7 +1354,10 @@ private slots:
                 auto* label = modal->findChild<QLabel*>("qt_msgbox_label");
                 if (message && label) {
                     shown = message->text();
-                    // Pressed where the user's keys go, on the focused button.
+                    // Pressed where the user's keys go, on the focused button,
+                    // once the box has the focus (a slow build shows it first).
+                    static_cast<void>(
+                        QTest::qWaitFor([&] { return modal->isAncestorOf(QApplication::focusWidget()); }));
                     QTest::keySequence(QApplication::focusWidget(), QKeySequence::Copy);
                     copied = QApplication::clipboard()->text();
                     box = modal->frameGeometry();
